@@ -106,7 +106,9 @@ TEST(AdhkarDailyCardApp, CategoryCountsAgreeWithTheirNumberInTheChosenDigits) {
     EXPECT_EQ(morning->countText(), QStringLiteral("٣١ ذكرًا"));
     auto* more = page->findChild<AdhkarMoreCategoriesEntryCard*>();
     ASSERT_NE(more, nullptr);
-    EXPECT_EQ(more->countText(), QStringLiteral("٥٠ فئةً إضافيةً"));
+    // Every chapter that is not a main wird is one of them: none is left
+    // where the page shows nothing.
+    EXPECT_EQ(more->countText(), QStringLiteral("١٣٠ فئةً إضافيةً"));
     AssembledApp::settleForShot(400);
     app.keep(QStringLiteral("h140"), QStringLiteral("category_counts_eastern"));
 }

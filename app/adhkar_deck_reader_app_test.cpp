@@ -98,7 +98,9 @@ TEST(AdhkarDeckReaderApp, TheMorningAdhkarReadCountedAndSteeredFromTheReader) {
     AdhkarSliderSheet* pace = openSliderSheet(app);
     ASSERT_TRUE(pace);
     EXPECT_TRUE(reader->sheetOpen());
-    EXPECT_FALSE(reader->toolbar()->isVisible()) << "the toolbar steps aside while a sheet is open";
+    EXPECT_FALSE(reader->toolbar()->isEnabled()) << "the toolbar takes no input while a sheet is open";
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !reader->toolbar()->isVisible(); }, 1000))
+        << "and steps aside once it has faded out";
     EXPECT_EQ(pace->index(), 2);
     pace->slider()->setFocus();
     QTest::keyClick(pace->slider(), Qt::Key_Home);

@@ -46,9 +46,13 @@ bool choosePdfFromMenu(AssembledApp& app, AdhkarV2ReaderScreen* reader) {
     GlassMenuOverlay* menu = nullptr;
     if (!AssembledApp::waitFor([&] { return (menu = shownMenu(app)) != nullptr; }, 4000)) return false;
     AssembledApp::pump(260);
+    // The rows follow the reader's actions; the PDF one by its id, whichever
+    // language the menu was written in.
+    const QList<AdhkarV2MenuAction>& actions = reader->menuButton()->actions();
+    if (actions.size() != menu->rows().size()) return false;
     int row = -1;
-    for (int i = 0; i < menu->rows().size(); ++i)
-        if (menu->rows()[i].label == QStringLiteral("مشاركة PDF")) row = i;
+    for (int i = 0; i < actions.size(); ++i)
+        if (actions[i].id == QStringLiteral("share:pdf") && menu->rows()[i].label == actions[i].label) row = i;
     if (row < 0) return false;
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->rowRect(row).center().toPoint());
     return true;

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 
 namespace {
 
@@ -240,7 +241,8 @@ TEST(AdhkarReaderApp, TheReaderScreensRenderInBothLanguagesThemesAndWidths) {
             [&] {
                 const OverlayEntryRef toast = AppToast::current();
                 return toast && toast->isMounted() &&
-                       toast->widget()->accessibleName() == QStringLiteral("تم نسخ الذكر");
+                       toast->widget()->accessibleName() ==
+                           QCoreApplication::translate("AdhkarReaderShell", "تم نسخ الذكر");
             },
             3000))
             << "menu still open: " << bool(app.window().findChild<GlassMenuOverlay*>()) << ", toast: "
@@ -313,6 +315,12 @@ TEST(AdhkarReaderApp, AFavouriteOpensTheReaderAtItsDhikr) {
                    (tile = visibleNamed(router.currentPage(), QStringLiteral("adhkarFavoriteTile")));
         },
         5000));
+    // The saved dhikr's repetitions in Arabic's counted form.
+    auto* repetitions = tile->findChild<QLabel*>(QStringLiteral("adhkarFavoriteRepetitions"));
+    ASSERT_NE(repetitions, nullptr);
+    EXPECT_EQ(repetitions->text(), QStringLiteral("3 مرات")) << items[3].count;
+    AssembledApp::settleForShot(400);
+    app.keep(kShots, QStringLiteral("favourites"));
     ASSERT_TRUE(clickCentre(tile));
     AdhkarDetailScreen* screen = shownAdhkarReader(app);
     ASSERT_NE(screen, nullptr);

@@ -1,5 +1,6 @@
 #include "app/test_support/assembled_app.h"
 
+#include "core/startup/detached_task.h"
 #include "features/adhkar/adhkar_reader_zoom.h"
 #include "features/adhkar_collections/adhkar_deck.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
@@ -10,6 +11,7 @@
 #include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
 #include "features/adhkar_collections/adhkar_v2_pages.h"
 #include "features/adhkar_collections/adhkar_v2_reader_screen.h"
+#include "features/adhkar_collections/adhkar_v2_swipe_delete.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +282,17 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
     EXPECT_EQ(screen->hintText(), QStringLiteral("اسحب لليمين لحذف المجموعة"));
     EXPECT_EQ(screen->createButton()->text(), QStringLiteral("مجموعة جديدة"));
 
+    // A second collection: on the wide window the two stand side by side,
+    // the first at the right.
+    startDetached([](AdhkarV2Controller& c) -> QCoro::Task<void> {
+        co_await c.createCustomCollection(QStringLiteral("ورد المساء"));
+    }(controller));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return screen->cards().size() == 2; }, 4000));
+    AssembledApp::pump(300);
+    const auto at = [&](int i) { return screen->cards()[i]->mapTo(screen, QPoint(0, 0)); };
+    EXPECT_EQ(at(0).y(), at(1).y());
+    EXPECT_GT(at(0).x(), at(1).x());
+
     // The shots: both languages and themes, wide and narrow.
     for (const QSize sz : {QSize(1440, 900), QSize(760, 860)}) {
         app.resize(sz.width(), sz.height());
@@ -300,7 +313,17 @@ TEST(AdhkarMyCollectionsApp, ACollectionIsCreatedFromTheTabWrittenIntoAndListed)
             }
         }
     }
+    // Back in Arabic after a theme was chosen in English: no count line
+    // keeps its English words.
     app.chooseLanguage(QLocale(QLocale::Arabic));
+    const auto countLine = [&] {
+        const auto cards = screen->cards();
+        if (cards.isEmpty()) return QString();
+        const auto lines = cards[0]->card()->findChildren<AdhkarV2ClampedText*>();
+        return lines.size() < 2 ? QString() : lines[1]->text();
+    };
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return countLine() == QStringLiteral("ذكر واحد"); }, 4000))
+        << countLine().toStdString();
     EXPECT_FALSE(app.logged(QStringLiteral("[uncaught]")));
     AdhkarReaderPrefs::resetForTesting();
     AdhkarReaderZoom::resetForTesting();

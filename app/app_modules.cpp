@@ -21,6 +21,7 @@
 #include "features/settings/settings_module.h"
 #include "features/share/share_module.h"
 #include "features/study_browse/study_browse_module.h"
+#include "features/study_cards/study_cards_module.h"
 #include "features/study_tools/study_tools_module.h"
 #include "features/support/support_module.h"
 #include "features/tafsir/tafsir_module.h"
@@ -38,7 +39,7 @@ const std::vector<AppModule>& appModules() {
         adhkarModule(),     tasbihVoiceModule(), tasbihModule(),       adhkarCollectionsModule(),
         qiblaModule(),      homeModule(),        calendarModule(),     supportModule(),
         settingsModule(),   adhanModule(),       prayerTimesModule(),  zakatModule(),
-        mosquesModule(),    hadithModule(),      asmaHusnaModule(),
+        mosquesModule(),    hadithModule(),      asmaHusnaModule(),    studyCardsModule(),
     };
     return modules;
 }

@@ -54,6 +54,7 @@ TEST(AppModulesTest, TableHoldsEveryRouteInOrderWithItsTransition) {
         {"/qibla"},
         {"/home/dua"},
         {"/home/verse"},
+        {"/home/hadith"},
         {"/home/ramadan"},
         {"/home/moon"},
         {"/calendar"},
@@ -157,6 +158,7 @@ TEST(AppModulesTest, RoutesThatCannotShowTheirScreenSayWhy) {
         {"/quran/browse", QVariantMap{{"feature", QStringLiteral("no-such-feature")}},
          "لا توجد ميزة دراسة بهذا الاسم."},
         {"/hadith/detail", QStringLiteral("not a hadith"), "لم يُحدَّد حديث لعرضه."},
+        {"/home/hadith", QStringLiteral("not a hadith"), "لم يُحدَّد حديث لعرضه."},
         {"/zakat", QVariant(), "الخدمة التي تعرض هذه الصفحة لم تبدأ في هذا التشغيل."},
     };
     for (const auto& c : cases) {

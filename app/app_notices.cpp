@@ -8,6 +8,7 @@
 #include "features/app_notices/broadcast_notice.h"
 #include "features/app_notices/feedback_prompt.h"
 #include "features/app_notices/update_notice.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/settings/screens/settings_screen.h"
 #include "features/support/app_support.h"
 #include "features/support/app_support_actions.h"
@@ -151,10 +152,10 @@ void AppNotices::bind() {
             config.installedVersion = &AppWhatsNew::installedVersion;
             config.theme = &AppWhatsNew::theme;
             config.openSupport = &AppNotices::openSupport;
+            // Without a support server a note would go nowhere.
+            config.noteAvailable = &AppSupport::available;
             config.presenter = &AppWhatsNew::present;
-            // The recitation service that would also keep it waiting is not
-            // part of this build; a running tour does.
-            config.quiet = &AppNotices::noTourRunning;
+            config.quiet = &AppNotices::feedbackQuiet;
             config.lifecycle = systemNoticeLifecycle();
             return std::make_shared<FeedbackPrompt>(std::move(config));
         });
@@ -195,6 +196,17 @@ QString AppNotices::storeUrl() {
 }
 
 bool AppNotices::noTourRunning() { return !GuideService::running().value().has_value(); }
+
+bool AppNotices::feedbackQuiet() {
+    if (!noTourRunning()) return false;
+    // A recitation service nobody has asked for yet plays nothing; one that
+    // is starting or playing a recitation is not interrupted by the question.
+    Registry& registry = Registry::instance();
+    if (!registry.isBuilt<QuranAudioService>()) return true;
+    const QuranPlaybackStatus status = registry.find<QuranAudioService>().currentState().status;
+    return status != QuranPlaybackStatus::playing && status != QuranPlaybackStatus::loading &&
+           status != QuranPlaybackStatus::buffering;
+}
 
 QCoro::Task<bool> AppNotices::openRoute(QWidget* context, QString route) {
     QPointer<QWidget> from(context);

@@ -39,6 +39,9 @@ public:
     static QCoro::Task<void> openSupport(QWidget* context, QString text);
     // Whether the screen is free of guided tours.
     static bool noTourRunning();
+    // The feedback prompt's own quiet condition: no guided tour, and no
+    // recitation playing or on its way.
+    static bool feedbackQuiet();
 
     // Tests: a fresh launch (the run's flags).
     static void resetForTesting();

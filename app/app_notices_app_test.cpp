@@ -6,6 +6,7 @@
 #include "features/app_notices/feedback_sheet.h"
 #include "features/app_notices/server_notice_sheets.h"
 #include "features/app_notices/update_notice.h"
+#include "features/quran_audio/quran_audio_service.h"
 #include "features/whats_new/whats_new_sheet.h"
 #include "features/support/app_support.h"
 #include "features/support/support_controller.h"
@@ -109,6 +110,18 @@ QStringList pathsOf(const LocalHttpServer& server) {
     return paths;
 }
 
+// A user of a month and twelve days of use, whose support server (when
+// there is one) answers nothing the notices want: the feedback prompt is due.
+AssembledApp::Options settledUser(const LocalHttpServer* server) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const QString url = server ? server->url(QString()).toString() : QString();
+    return {.preferences = [url, now](Preferences& prefs) {
+        if (!url.isEmpty()) prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), url);
+        prefs.setInt(QString::fromLatin1(FeedbackPrompt::kFirstOpenKey), now - 30LL * 24 * 3600 * 1000);
+        prefs.setInt(QString::fromLatin1(FeedbackPrompt::kDaysUsedKey), 12);
+    }};
+}
+
 class NoticesInTheProgram : public ::testing::Test {
 protected:
     void SetUp() override { WhatsNewSheet::setReducedMotionForTesting(true); }
@@ -207,12 +220,7 @@ TEST_F(NoticesInTheProgram, TheBroadcastSheetOpensItsAddress) {
 // opens the support chat with the note begun.
 TEST_F(NoticesInTheProgram, TheFeedbackPromptLeadsToASupportDraft) {
     LocalHttpServer server;  // answers nothing the notices want: 404
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    AssembledApp app({.preferences = [&server, now](Preferences& prefs) {
-        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), server.url(QString()).toString());
-        prefs.setInt(QString::fromLatin1(FeedbackPrompt::kFirstOpenKey), now - 30LL * 24 * 3600 * 1000);
-        prefs.setInt(QString::fromLatin1(FeedbackPrompt::kDaysUsedKey), 12);
-    }});
+    AssembledApp app(settledUser(&server));
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
     ASSERT_TRUE(app.waitFor([] { return AppNotices::feedback().watching(); }, 8000)) << "armed at start";
@@ -238,6 +246,53 @@ TEST_F(NoticesInTheProgram, TheFeedbackPromptLeadsToASupportDraft) {
     EXPECT_EQ(prefs::readString(app.scope.prefs, QString::fromLatin1(FeedbackPrompt::kOutcomeKey)),
               std::optional<QString>(QStringLiteral("note")));
     EXPECT_FALSE(AppSupport::controller()->takeComposeDraft()) << "the draft is handed over once";
+}
+
+// A program with no support server asks the question without the answer
+// that would open the chat.
+TEST_F(NoticesInTheProgram, WithoutASupportServerTheFeedbackSheetOffersNoNote) {
+    AssembledApp app(settledUser(nullptr));
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_FALSE(AppSupport::available());
+    ASSERT_TRUE(app.waitFor([] { return FeedbackPrompt::defaultOthersClear(); }, 10000));
+    testing_support::Running<bool> asking(AppNotices::feedback().goodMoment());
+    ASSERT_TRUE(app.waitFor([&] { return settled<FeedbackSheet>(app); }, 15000));
+    FeedbackSheet* sheet = openSheet<FeedbackSheet>(app);
+    EXPECT_EQ(sheet->findChild<QAbstractButton*>(QStringLiteral("feedbackNote")), nullptr);
+    EXPECT_EQ(sheet->buttons().size(), 3);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("feedback_no_support"));
+    QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("feedbackLater")), Qt::LeftButton);
+    EXPECT_TRUE(asking.wait(10000));
+}
+
+// A recitation that plays when the good moment comes keeps the question
+// away; once it is paused the prompt asks.
+TEST_F(NoticesInTheProgram, TheFeedbackPromptWaitsWhileARecitationPlays) {
+    LocalHttpServer server;
+    AssembledApp app(settledUser(&server));
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(app.waitFor([] { return FeedbackPrompt::defaultOthersClear(); }, 10000));
+
+    auto& audio = Registry::instance().find<QuranAudioService>();
+    for (const QuranPlaybackStatus status :
+         {QuranPlaybackStatus::loading, QuranPlaybackStatus::buffering, QuranPlaybackStatus::playing}) {
+        QuranAudioPlaybackState state;
+        state.status = status;
+        audio.state().set(state);
+        EXPECT_FALSE(AppNotices::feedbackQuiet()) << quranPlaybackStatusText(status).toStdString();
+    }
+    testing_support::Running<bool> asking(AppNotices::feedback().goodMoment());
+    app.pump(3000);
+    EXPECT_EQ(openSheet<FeedbackSheet>(app), nullptr) << "asked over a recitation";
+    QuranAudioPlaybackState paused;
+    paused.status = QuranPlaybackStatus::paused;
+    audio.state().set(paused);
+    ASSERT_TRUE(app.waitFor([&] { return openSheet<FeedbackSheet>(app) != nullptr; }, 8000));
+    QTest::mouseClick(openSheet<FeedbackSheet>(app)->findChild<QAbstractButton*>(QStringLiteral("feedbackLater")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(asking.wait(10000));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "data/study/study_extras_db.h"
 #include "data/study/study_extras_repository.h"
 #include "features/home/daily_content/daily_content_reminder_source.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
+#include "features/support/app_support.h"
 
 namespace {
 
@@ -93,6 +95,19 @@ void bindStudy(Registry& registry) {
         registry.lazyPut<WordMeaningsRepository>([] { return std::make_shared<WordMeaningsRepository>(); });
 }
 
+// The support description names the chosen reciter, which the recitation
+// room keeps and support cannot reach.
+void bindSupportFacts(Registry& registry) {
+    if (registry.isRegistered<SupportReciterSource>()) return;
+    auto facts = std::make_shared<SupportReciterSource>();
+    facts->selectedReciterId = []() -> std::optional<QString> {
+        Registry& r = Registry::instance();
+        if (!r.isRegistered<QuranAudioDownloadController>()) return std::nullopt;
+        return r.find<QuranAudioDownloadController>().selectedReciterId.value();
+    };
+    registry.put(facts);
+}
+
 }  // namespace
 
 AppModule appServicesModule() {
@@ -108,6 +123,7 @@ AppModule appServicesModule() {
     module.bindServices = [](Registry& registry) {
         bindNotifications(registry);
         bindStudy(registry);
+        bindSupportFacts(registry);
     };
     return module;
 }

@@ -19,6 +19,7 @@
 #include "features/quran/quran_module.h"
 #include "features/settings/release_notes_archive.h"
 #include "features/shell/shell_screen.h"
+#include "features/support/app_support.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -82,7 +83,11 @@ QWidget* buildShell() {
     };
     // The notices of the launch start once the shell is on screen; the
     // what's-new gate goes first and tells the others what it did.
-    hooks.afterFirstFrame = [](QWidget* shell) { startDetached(showLaunchNotices(shell)); };
+    hooks.afterFirstFrame = [](QWidget* shell) {
+        startDetached(showLaunchNotices(shell));
+        // A support answer opened before the home screen was up shows now.
+        startDetached(AppSupport::homeReady());
+    };
     auto* shell = new ShellScreen(std::move(hooks));
     *self = shell;
     // A request for the home tour brings the home page forward; the home

@@ -14,7 +14,10 @@
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/tray_fa_button.h"
+#include "features/quran/tray/tray_tool_list.h"
 #include "features/quran/tray/tray_widgets.h"
+#include "core/services/study_text_scale.h"
+#include "ui/theme/app_text_style.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "features/quran_base/view/regions/mushaf_ayah_hit_testing.h"
@@ -22,6 +25,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -206,6 +211,63 @@ TEST(AyahTrayApp, TheTrayRendersInBothLanguagesBothThemesAndThreeWindowSizes) {
     }
     app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));
+}
+
+TEST(AyahTrayApp, TheAllToolsCellsFitTheLargestTextAndTheListFadesOnlyWhileItScrolls) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1100, 800}});
+    ASSERT_TRUE(app.untilHome());
+    app.router().push(QStringLiteral("/quran/mushaf"));
+    MushafReaderScreen* screen = shownMushafScreen(app);
+    ASSERT_TRUE(screen);
+    bool faded = false;
+    for (const double scale : {1.0, 1.5}) {
+        StudyTextScale::set(scale);
+        for (const bool expanded : {false, true}) {
+            SCOPED_TRACE(testing::Message() << scale << (expanded ? " open" : " closed"));
+            AyahTrayCards::allToolsExpanded() = expanded;
+            ASSERT_TRUE(clickAyahOfPage50(screen));
+            AyahTrayHost* host = screen->trayHost();
+            ASSERT_TRUE(host->tray());
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return host->tray()->landed(); }, 3000));
+            AssembledApp::pump(100);
+            QWidget* first = host->tray()->carousel()->pageWidget(0);
+            auto* list = first->findChild<TrayFadedToolList*>();
+            ASSERT_TRUE(list);
+            int cells = 0;
+            // The cells are no meta-objects of their own: found among the
+            // buttons by type.
+            for (QAbstractButton* button : first->findChildren<QAbstractButton*>()) {
+                const auto* cell = dynamic_cast<TrayToolCell*>(button);
+                if (!cell || !cell->objectName().startsWith(QStringLiteral("tray-cell-"))) continue;
+                ++cells;
+                EXPECT_LE(cell->titlePixels(), 12.5 * scale + 1e-9);
+                QFont f = cell->font();
+                setLogicalPixelSize(f, cell->titlePixels());
+                f.setWeight(QFont::DemiBold);
+                for (const QString& word : cell->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    EXPECT_LE(QFontMetricsF(f).horizontalAdvance(word), cell->width() - 6) << word.toStdString();
+                EXPECT_EQ(cell->height(), qRound(list->grid().cellHeight()));
+            }
+            EXPECT_GE(cells, 8);
+            QScrollBar* bar = first->findChild<QScrollArea*>(QStringLiteral("tray-card-body"))->verticalScrollBar();
+            EXPECT_EQ(list->fading(), bar->maximum() - bar->value() > 24);
+            faded |= list->fading();
+            app.keep(QStringLiteral("ayah_tray"),
+                     QStringLiteral("all_tools_%1_%2")
+                         .arg(scale)
+                         .arg(expanded ? QStringLiteral("open") : QStringLiteral("closed")));
+            // At the end of the list nothing lies below: no fade.
+            bar->setValue(bar->maximum());
+            AssembledApp::pump(20);
+            EXPECT_FALSE(list->fading());
+            QTest::keyClick(screen, Qt::Key_Escape);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->tray() && !host->leaving(); }, 2000));
+        }
+    }
+    // The open groups overflow the card at this size.
+    EXPECT_TRUE(faded);
+    StudyTextScale::set(1.0);
+    AyahTrayCards::allToolsExpanded() = false;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_range_bar.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_failure.h"
 #include "features/quran/tray/ayah_tray_cards.h"
@@ -146,7 +147,8 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     // The groups open on the toggle and end in the passage action.
     AyahTrayCards::allToolsExpanded() = false;
     tray->jumpToCard(0);
-    auto* toggle = tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-all-tools-toggle"));
+    auto* toggle =
+        tray->carousel()->pageWidget(0)->findChild<QAbstractButton*>(QStringLiteral("tray-all-tools-toggle"));
     ASSERT_TRUE(toggle);
     EXPECT_TRUE(toggle->accessibleName().endsWith(QStringLiteral(" أداة أخرى")));
     EXPECT_FALSE(tray->carousel()->pageWidget(0)->findChild<TrayToolCell*>(QStringLiteral("tray-cell-range")));
@@ -174,6 +176,10 @@ TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheB
     ASSERT_EQ(controller.rangeSelection.range(), (AyahRange{first->surah, first->ayah, last->ayah}));
     AyahRangeBar* bar = screen->trayHost()->rangeBar();
     ASSERT_TRUE(bar && bar->isVisible());
+    // The surah stands in the print's lettering, as the reader's titles.
+    auto* name = bar->findChild<SurahNameGlyph*>(QStringLiteral("ayahRangeName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->number(), first->surah);
     EXPECT_EQ(bar->findChild<QLabel*>(QStringLiteral("ayahRangeCount"))->text(),
               QString::number(last->ayah - first->ayah + 1) + QStringLiteral(" آيات · ") +
                   QString::number(first->ayah) + QStringLiteral("–") + QString::number(last->ayah));
@@ -261,8 +267,11 @@ TEST(AyahTrayControlsApp, TheTextSizeMenuStepsTheStudyTextAndClosesOnATapOutside
                 EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), 1.08);
                 menu = tray->menuPanel();
                 ASSERT_TRUE(menu);
+                // English writes its own percent sign.
+                const bool english = QLatin1String(language) == QLatin1String("en");
                 EXPECT_EQ(menu->findChild<QLabel*>(QStringLiteral("tray-text-percent"))->text(),
-                          formatNumerals(QStringLiteral("108")) + QStringLiteral("٪"));
+                          formatNumerals(QStringLiteral("108")) +
+                              (english ? QStringLiteral("%") : QStringLiteral("٪")));
                 AssembledApp::pump(80);
                 app.keep(QStringLiteral("ayah_tray_controls"), QStringLiteral("text_size_menu_") + tag);
                 QTest::mouseClick(menu->findChild<TrayFaButton*>(QStringLiteral("tray-text-smaller")), Qt::LeftButton);

@@ -391,36 +391,38 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     ASSERT_FALSE(hafs.isEmpty());
     installTafsirPack(surah0, 300, hafs.first());
     ASSERT_TRUE(reopen(surah0, ayah0));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tafsirTextRead(tray); }, 8000));
+    TafsirTrayCard* shownTafsir = tafsirCardOf(tray);
     QStringList offered;
-    for (const LibraryBook& b : tray->tafsirBooks()) offered << b.id;
+    for (const LibraryBook& b : shownTafsir->books()) offered << b.id;
     ASSERT_EQ(offered, (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi"),
                                     QStringLiteral("qp_trial")}));
-    EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("tafsir_ibn_kathir"));
+    EXPECT_EQ(shownTafsir->book()->id, QStringLiteral("tafsir_ibn_kathir"));
     EXPECT_FALSE(TafsirBookMemory::load()) << "a book taken by default is not remembered";
-    tray->chooseTafsir(tray->tafsirBooks().last());
+    shownTafsir->choose(shownTafsir->books().last());
     ASSERT_TRUE(AssembledApp::waitFor(
         [&] {
-            return tray->tafsirBook() && tray->tafsirBook()->id == QLatin1String("qp_trial") &&
-                   tray->tafsirText().has_value() && !tray->tafsirLoading();
+            return shownTafsir->book() && shownTafsir->book()->id == QLatin1String("qp_trial") &&
+                   tafsirTextRead(tray) && !shownTafsir->loading();
         },
         8000));
-    EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("qp_trial"));
-    EXPECT_TRUE(tray->tafsirText()->range.has_value());
-    EXPECT_TRUE(tray->tafsirText()->range->contains(QChar(0x2013)));
-    EXPECT_TRUE(tray->tafsirText()->focus.has_value());
+    EXPECT_EQ(shownTafsir->book()->id, QStringLiteral("qp_trial"));
+    EXPECT_TRUE(shownTafsir->text()->range.has_value());
+    EXPECT_TRUE(shownTafsir->text()->range->contains(QChar(0x2013)));
+    EXPECT_TRUE(shownTafsir->text()->focus.has_value());
     EXPECT_EQ(TafsirBookMemory::load(), QStringLiteral("qp_trial"));
     showCard(tray, TrayTool::tafsir);
     QWidget* tafsir = cardOf(tray, TrayTool::tafsir);
     auto* block = tafsir->findChild<TafsirBlockText*>(QStringLiteral("tray-tafsir-text"));
     ASSERT_TRUE(block);
+    EXPECT_EQ(block->accessibleName(), QStringLiteral("فتح التفسير الكامل لهذه الآية في القارئ"));
     EXPECT_TRUE(block->focusBlock());
     // Three books: a chip for each where they fit, else the picker; the
     // books menu lists them.
     auto* picker = tafsir->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
     ASSERT_TRUE(picker || tafsir->findChild<QWidget*>(QStringLiteral("tray-tafsir-chips")));
     ASSERT_TRUE(reopen(surah0, ayah0));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tafsirTextRead(tray); }, 8000));
     showCard(tray, TrayTool::tafsir);
     picker = cardOf(tray, TrayTool::tafsir)->findChild<QPushButton*>(QStringLiteral("tray-tafsir-picker"));
     if (picker)
@@ -434,7 +436,7 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     AssembledApp::settleForShot(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("books_menu") + tag);
     // Choosing it explicitly remembers it.
-    tray->chooseTafsir(*tray->tafsirBook());
+    tafsirCardOf(tray)->choose(*tafsirCardOf(tray)->book());
     EXPECT_EQ(TafsirBookMemory::load(), QStringLiteral("qp_trial"));
     tray->closeMenu();
 
@@ -520,7 +522,7 @@ TEST_P(AyahTrayStudyApp, AnInstalledTafsirFillsItsCardAndTheNoteIsSaved) {
     // A tap on the tafsir's text closes the tray and opens the book's reader
     // at the tray's ayah.
     ASSERT_TRUE(reopen(surah0, ayah0));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 8000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return tafsirTextRead(tray); }, 8000));
     showCard(tray, TrayTool::tafsir);
     auto* passage = cardOf(tray, TrayTool::tafsir)->findChild<TafsirBlockText*>(QStringLiteral("tray-tafsir-text"));
     ASSERT_TRUE(passage);
@@ -596,7 +598,7 @@ TEST_P(AyahTrayStudyApp, TheTafsirAndAllToolsCardsOpenInBothLanguagesAndThemes) 
     AyahTrayCards::allToolsExpanded() = true;
     shootCards(app, {{surah0, ayah0, TrayTool::tafsir, QStringLiteral("tafsir") + tag,
                       [](AyahActionCarouselOverlay* t) {
-                          ASSERT_TRUE(AssembledApp::waitFor([&] { return t->tafsirText().has_value(); }, 8000));
+                          ASSERT_TRUE(AssembledApp::waitFor([&] { return tafsirTextRead(t); }, 8000));
                       }},
                      {surah0, ayah0, TrayTool::mawsuah, QStringLiteral("all_tools") + tag}});
     AyahTrayCards::allToolsExpanded() = false;

@@ -10,6 +10,8 @@
 #include "data/quran/quran_repository.h"
 #include "features/library_packs/library_packs_screen.h"
 #include "core/startup/detached_task.h"
+#include "core/study_marks/study_marks.h"
+#include "features/study_tools/open_study_place.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/tafsir/tafsir_books_screen.h"
 #include "features/tafsir/tafsir_navigation.h"
@@ -58,7 +60,7 @@ AyahActionCarouselOverlay* tafsirTrayOn(MushafReaderScreen* screen, int pageNumb
     for (const MushafAyahRegionRef& a : page->pageAyahs())
         if (a->surah == surah && a->ayah == ayah) region = a;
     AyahActionCarouselOverlay* tray = region ? openTrayOn(screen, page, region) : nullptr;
-    if (!tray || !AssembledApp::waitFor([&] { return tray->tafsirText().has_value(); }, 10000)) return nullptr;
+    if (!tray || !AssembledApp::waitFor([&] { return tafsirTextRead(tray); }, 10000)) return nullptr;
     return tray;
 }
 
@@ -93,19 +95,19 @@ TEST(BuiltInTafsirApp, ANewProfileReadsIbnKathirInTheTrayAndListsBothBooks) {
     ASSERT_TRUE(screen);
     AyahActionCarouselOverlay* tray = tafsirTrayOn(screen, *verse.kfgqpcPage, 2, 254);
     ASSERT_TRUE(tray);
-    ASSERT_GE(tray->tafsirBooks().size(), 2);
-    EXPECT_EQ(idsOf(tray->tafsirBooks()).mid(0, 2),
+    TafsirTrayCard* tafsir = tafsirCardOf(tray);
+    ASSERT_GE(tafsir->books().size(), 2);
+    EXPECT_EQ(idsOf(tafsir->books()).mid(0, 2),
               (QStringList{QStringLiteral("tafsir_ibn_kathir"), QStringLiteral("tafsir_baghawi")}));
-    ASSERT_TRUE(tray->tafsirBook());
-    EXPECT_EQ(tray->tafsirBook()->id, QStringLiteral("tafsir_ibn_kathir"));
+    ASSERT_TRUE(tafsir->book());
+    EXPECT_EQ(tafsir->book()->id, QStringLiteral("tafsir_ibn_kathir"));
     const QString expected = sourceText(QStringLiteral("ibn_kathir"), 2, 255).trimmed();
     ASSERT_FALSE(expected.isEmpty());
-    EXPECT_EQ(tray->tafsirText()->text, expected);
-    EXPECT_EQ(tray->tafsirText()->range, QStringLiteral("تفسير الآيات ") + formatNumerals(QStringLiteral("253")) +
-                                             QChar(0x2013) + formatNumerals(QStringLiteral("254")) +
-                                             QStringLiteral(" معًا"));
-    EXPECT_EQ(tray->tafsirText()->hafsNote,
-              QStringLiteral("في عدّ حفص: الآية ") + formatNumerals(QStringLiteral("255")));
+    EXPECT_EQ(tafsir->text()->text, expected);
+    EXPECT_EQ(tafsir->text()->range, QStringLiteral("تفسير الآيات ") + formatNumerals(QStringLiteral("253")) +
+                                         QChar(0x2013) + formatNumerals(QStringLiteral("254")) +
+                                         QStringLiteral(" معًا"));
+    EXPECT_EQ(tafsir->text()->hafsNote, QStringLiteral("في عدّ حفص: الآية ") + formatNumerals(QStringLiteral("255")));
     QTest::keyClick(tray, Qt::Key_Escape);
     AssembledApp::pump(300);
 
@@ -305,8 +307,9 @@ TEST(BuiltInTafsirApp, AlFatihaReadsTheCommentaryOfItsOwnAyahsInEveryTafsirView)
             // The tray's tafsir card on the mushaf ayah.
             AyahActionCarouselOverlay* tray = tafsirTrayOn(screen, 1, 1, row.qalun);
             ASSERT_TRUE(tray) << where;
-            ASSERT_TRUE(tray->tafsirBook() && tray->tafsirBook()->id == id) << where;
-            EXPECT_EQ(tray->tafsirText()->text, expected) << where;
+            const TafsirTrayCard* tafsir = tafsirCardOf(tray);
+            ASSERT_TRUE(tafsir->book() && tafsir->book()->id == id) << where;
+            EXPECT_EQ(tafsir->text()->text, expected) << where;
             QTest::keyClick(tray, Qt::Key_Escape);
             AssembledApp::pump(300);
 
@@ -354,7 +357,23 @@ TEST(BuiltInTafsirApp, AlFatihaReadsTheCommentaryOfItsOwnAyahsInEveryTafsirView)
         ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->currentPage(); }, 3000));
         EXPECT_EQ(reader->currentPage()->shownQuranText(), tafsirBasmalaText());
         app.keep(QStringLiteral("fatiha"), QStringLiteral("basmala_%1").arg(folder));
+        // Its study place is its own and reopens on it, not on «الحمد لله».
+        const QString basmalaId = basmala.ayah.id;
+        std::optional<StudyPlace> place;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                place = StudyMarks::instance().lastIn(QStringLiteral("tafsir"));
+                return place && studyTextArg(*place, QStringLiteral("ayahId")) == basmalaId;
+            },
+            3000));
         router.pop();
+        router.pop();
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == screen; }, 3000));
+        ASSERT_TRUE(awaitTask(openStudyPlace(*place)));
+        TafsirReaderScreen* reopened = loadedTafsirReader(router);
+        ASSERT_TRUE(reopened && AssembledApp::waitFor([&] { return reopened->embeddedReader(); }, 5000));
+        const TafsirAyahReader* again = reopened->embeddedReader();
+        EXPECT_EQ(again->data()->entries.at(again->currentIndex()).ayah.id, basmalaId);
         router.pop();
         ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == screen; }, 3000));
     }

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "testing/kept_renders.h"
 #include "core/l10n/calendar_names.h"
 #include "features/calendar/calendar_screen.h"
 #include "features/home/cards/quick_tools/quick_tools_section.h"
@@ -20,6 +21,32 @@ namespace {
 QString textOf(QWidget* page, const char* name) {
     auto* label = page->findChild<QLabel*>(QString::fromLatin1(name));
     return label ? label->text() : QString();
+}
+
+// How far the ink of a day row's other-calendar date («٩ رجب») ends from
+// the start of its cell, the side of the day number: the cell is the 132 px
+// after the 96 px weekday, the 44 px day and an 8 px gap, read from the
+// right. Ink is any pixel unlike the gap's at the same height.
+int otherDateGapFromDayNumber(QWidget& window, QWidget* row) {
+    const QImage shot = window.grab().toImage();
+    const QPoint origin = row->mapTo(&window, QPoint(0, 0));
+    const int cellStart = origin.x() + row->width() - 148;  // its right edge
+    const int cellEnd = cellStart - 132;
+    const int gapX = cellStart + 4;
+    int nearest = -1;
+    for (int y = origin.y() + 12; y < origin.y() + row->height() - 12; ++y) {
+        const QColor ground = shot.pixelColor(gapX, y);
+        for (int x = cellStart - 1; x > cellEnd; --x) {
+            const QColor c = shot.pixelColor(x, y);
+            const int diff = std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) +
+                             std::abs(c.blue() - ground.blue());
+            if (diff > 90) {
+                if (nearest < 0 || cellStart - x < nearest) nearest = cellStart - x;
+                break;
+            }
+        }
+    }
+    return nearest;
 }
 
 }  // namespace
@@ -45,6 +72,28 @@ TEST(CalendarZakatApp, TheCalendarIsAShellPageAndARoute) {
     auto& calendar = Registry::instance().find<CalendarController>();
     EXPECT_EQ(calendar.gregDays.value().size(), QDate::currentDate().daysInMonth());
     EXPECT_FALSE(calendar.gregDays.value().first().prayer.fajr.isEmpty());
+    // Each row's other-calendar date sits against its day number, on both
+    // prayer tabs.
+    for (const CalendarScreen::Tab tab : {CalendarScreen::gregorianTab, CalendarScreen::hijriTab}) {
+        page->setTab(tab);
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return page->monthTable(tab); }, 8000));
+        AssembledApp::pump(100);
+        const auto rows = page->monthTable(tab)->widget()->findChildren<QWidget*>(QStringLiteral("calendarDay"));
+        ASSERT_GE(rows.size(), 28);
+        const QWidget* shown = page->monthTable(tab)->viewport();
+        int checked = 0;
+        for (QWidget* row : rows) {
+            // Whole rows below the pages' top fade.
+            const int top = row->mapTo(shown, QPoint(0, 0)).y();
+            if (top < 18 || top + row->height() > shown->height()) continue;
+            const int gap = otherDateGapFromDayNumber(app.window(), row);
+            EXPECT_GE(gap, 0) << tab;
+            EXPECT_LE(gap, 12) << tab;
+            if (++checked == 3) break;
+        }
+        EXPECT_EQ(checked, 3);
+    }
+    page->setTab(CalendarScreen::gregorianTab);
     for (const auto& [mode, name] :
          {std::pair{"light", "gregorian_ar_light"}, std::pair{"dark", "gregorian_ar_dark"}}) {
         app.chooseTheme(QString::fromLatin1(mode));
@@ -110,6 +159,9 @@ TEST(CalendarZakatApp, ZakatOpensFromTheQuickToolsAndCalculatesAsTyped) {
     EXPECT_TRUE(textOf(screen, "zakatDue").contains(QStringLiteral("250.00 د.ل")));
     EXPECT_TRUE(textOf(screen, "zakatTotal").contains(QStringLiteral("10000.00")));
     app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_ar_light"));
+    // The result card lies below the fold of the window's picture.
+    kept_renders::keep(screen->findChild<QWidget*>(QStringLiteral("zakatResult"))->grab().toImage(),
+                       QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_result_ar_light"));
     app.chooseTheme(QStringLiteral("dark"));
     app.keep(QStringLiteral("calendar_zakat"), QStringLiteral("zakat_due_ar_dark"));
 

@@ -46,7 +46,9 @@
 #include <QLocale>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cerrno>
@@ -146,7 +148,9 @@ public:
         AssetBundle::setRootFolder(m_data.path());
         MpvAudioPlayer::setAudioOutput(QStringLiteral("null"));
         m_engine = std::make_unique<HostEngine>(EngineProject{assets(), QString(), {}});
+        delete m_window.layout();  // a second start's root takes the first's place
         auto* layout = new QVBoxLayout(&m_window);
+        watchToasts();
         m_engine->onRootWidget([layout](QWidget* root) { layout->addWidget(root); });
         m_window.resize(1200, 800);
         m_window.show();
@@ -160,6 +164,19 @@ public:
         return AppScope::waitFor([&] { return qobject_cast<ShellScreen*>(m_app->router().currentPage()) != nullptr; },
                                  15000);
     }
+    // Quits as the program does (what is kept is written as the services
+    // go) and starts again on the same profile, as the user's next start.
+    bool restart() {
+        delete m_app;
+        m_app = nullptr;
+        AppScope::endServices();
+        m_startUp.reset();
+        m_engine.reset();
+        closeBundledDatabasesForTesting();
+        return start();
+    }
+    // How many times a toast saying `text` came up, over every start.
+    int toastsShown(const QString& text) const { return static_cast<int>(m_toastsShown.count(text)); }
     // The window as the user sees it, toast included, for looking at.
     void render(const QString& name) {
         AppScope::pump(600);  // the toast's entrance
@@ -185,6 +202,21 @@ public:
 
     QWidget* window() { return &m_window; }
 
+    // Each toast is seen as it comes up: they are queued for seconds each,
+    // far longer than a look.
+    void watchToasts() {
+        if (m_toastWatch.isActive()) return;
+        m_toastWatch.setInterval(15);
+        QObject::connect(&m_toastWatch, &QTimer::timeout, [this] {
+            const auto entry = AppToast::current();
+            QWidget* shown = entry ? entry->widget() : nullptr;
+            if (!shown || shown == m_lastToast) return;
+            m_lastToast = shown;
+            m_toastsShown.append(shown->accessibleName());
+        });
+        m_toastWatch.start();
+    }
+
     void TearDown() override {
         fault.reset();
         delete m_app;
@@ -201,6 +233,9 @@ public:
     std::unique_ptr<HostEngine> m_engine;
     std::unique_ptr<testing_support::Running<void>> m_startUp;
     SabeluneApp* m_app = nullptr;
+    QTimer m_toastWatch;
+    QPointer<QWidget> m_lastToast;
+    QStringList m_toastsShown;
     // A full disk under the whole profile, for the profiles that need one.
     std::unique_ptr<write_faults::FullDiskScope> fault;
 };
@@ -265,6 +300,16 @@ void tasbihOnARefusingDisk(ProfileAccess& t, int err) {
     EXPECT_TRUE(AppScope::waitFor([&] { return storedValue(store, count) == QStringLiteral("26"); }, 5000))
         << storedValue(store, count).toStdString();
     EXPECT_EQ(storedValue(store, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    // Quit and started again: the counter shows 26, and the notice was told once.
+    ASSERT_TRUE(t.restart());
+    auto& again = Registry::instance().find<AdhkarController>();
+    awaitTask(again.ready());
+    EXPECT_EQ(again.tasbihCount.value(), 26);
+    AppScope::pump(300);
+    EXPECT_EQ(
+        t.toastsShown(userNoticeText({err == ENOSPC ? user_notice::Kind::diskFull : user_notice::Kind::writeRefused,
+                                      user_notice::Store::adhkar})),
+        1);
 }
 
 // One change of the user's to a store, on a disk that refuses it.
@@ -273,12 +318,16 @@ struct RefusedChange {
     QString file;                  // the store's file; the fault covers its folder
     std::function<void(int)> act;  // the i-th change
     QString stored;                // what the file holds of the changes: SQL, or a settings key
+    // How many changes the program shows, read through its own store once
+    // started again; none: the settings, read from their file.
+    std::function<int()> shown = {};
 };
 
 // Five changes on a disk that refuses them: the user is told once which
 // store and why, nothing is thrown away uncaught, the file keeps what it
-// had, and the first change once the disk takes writes again brings all
-// six to it, the file whole.
+// had while the program's reads show all six, and the first change once
+// the disk takes writes again brings them to it, the file whole. Quit and started again on the same profile,
+// the program shows all seven, and the notice is not told again.
 void changesOnARefusingDisk(ProfileAccess& t, int err, const RefusedChange& c) {
     const bool settings = c.store == user_notice::Store::none;
     const auto stored = [&] {
@@ -288,14 +337,16 @@ void changesOnARefusingDisk(ProfileAccess& t, int err, const RefusedChange& c) {
     c.act(0);
     ASSERT_TRUE(AppScope::waitFor([&] { return stored() == QStringLiteral("1"); }, 5000)) << stored().toStdString();
     DebugCapture log;
+    const user_notice::Notice told{err == ENOSPC ? user_notice::Kind::diskFull : user_notice::Kind::writeRefused,
+                                   c.store};
     {
         const write_faults::FullDiskScope fault(QFileInfo(c.file).absolutePath(), err);
         for (int i = 1; i <= 5; ++i) c.act(i);
-        const user_notice::Notice told{err == ENOSPC ? user_notice::Kind::diskFull : user_notice::Kind::writeRefused,
-                                       c.store};
         EXPECT_TRUE(AppScope::waitFor([&] { return t.toast() == userNoticeText(told); }, 10000))
             << t.toast().toStdString();
         EXPECT_EQ(stored(), QStringLiteral("1"));
+        // What the program reads back counts the kept changes.
+        if (c.shown) EXPECT_EQ(c.shown(), 6);
     }
     EXPECT_EQ(log.count(QStringLiteral("[uncaught]")), 0);
     c.act(6);
@@ -303,13 +354,19 @@ void changesOnARefusingDisk(ProfileAccess& t, int err, const RefusedChange& c) {
     if (!settings) {
         EXPECT_EQ(storedValue(c.file, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     }
+    ASSERT_TRUE(t.restart());
+    EXPECT_EQ(c.shown ? QString::number(c.shown()) : stored(), QStringLiteral("7"));
+    AppScope::pump(300);
+    EXPECT_EQ(t.toastsShown(userNoticeText(told)), 1);
+    EXPECT_EQ(log.count(QStringLiteral("[uncaught]")), 0);
 }
 
 // A page turned: each page read counts once a day.
 RefusedChange pageTurns(ProfileAccess& t) {
     return {user_notice::Store::readingStats, t.scope.dir.file(QStringLiteral("documents/reading_stats.db")),
             [](int i) { awaitTask(ReadingStatsRepository::instance().logPageRead(200 + i)); },
-            QStringLiteral("SELECT COALESCE(SUM(pages_read), 0) FROM reading_log")};
+            QStringLiteral("SELECT COALESCE(SUM(pages_read), 0) FROM reading_log"),
+            [] { return awaitTask(ReadingStatsRepository::instance().getAllTimeTotalPages()); }};
 }
 
 // A khatma day credited, on a plan made before the disk filled.
@@ -328,7 +385,12 @@ RefusedChange khatmaDays(ProfileAccess& t) {
                 awaitTask(Registry::instance().find<KhatmaRepository>().recordDay(
                     id, QDate(2026, 1, 1).addDays(i).toString(Qt::ISODate), 1));
             },
-            QStringLiteral("SELECT COALESCE(SUM(wards_done), 0) FROM khatma_days WHERE khatma_id = %1").arg(id)};
+            QStringLiteral("SELECT COALESCE(SUM(wards_done), 0) FROM khatma_days WHERE khatma_id = %1").arg(id),
+            [id] {
+                // One ward on each of seven days.
+                return int(
+                    awaitTask(Registry::instance().find<KhatmaRepository>().getMonthEntries(id, 2026, 1)).size());
+            }};
 }
 
 // A dhikr counted in a collection: one count per entry of the day.
@@ -338,7 +400,15 @@ RefusedChange dhikrCounts(ProfileAccess& t) {
                 awaitTask(Registry::instance().find<AdhkarV2UserStateRepository>().setDoneCount(
                     QStringLiteral("2026-01-01"), QStringLiteral("entry-%1").arg(i), 1, QStringLiteral("morning")));
             },
-            QStringLiteral("SELECT COALESCE(SUM(done_count), 0) FROM adhkar_completion_v3")};
+            QStringLiteral("SELECT COALESCE(SUM(done_count), 0) FROM adhkar_completion_v3"),
+            [] {
+                int done = 0;
+                for (const int count :
+                     awaitTask(Registry::instance().find<AdhkarV2UserStateRepository>().loadCompletionForDay(
+                         QStringLiteral("2026-01-01"))))
+                    done += count;
+                return done;
+            }};
 }
 
 // A setting changed: the minutes added to the asr time.
@@ -387,6 +457,12 @@ const Profile kProfiles[] = {
          EXPECT_EQ(storedValue(store, count), QStringLiteral("2"));
          EXPECT_EQ(storedValue(store, QStringLiteral("SELECT note FROM ayah_notes WHERE surah = 4")),
                    QStringLiteral("كُتبت والقرص ممتلئ"));
+         // Quit and started again: both notes read back, the notice told once.
+         ASSERT_TRUE(t.restart());
+         EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(4, 1)), QStringLiteral("كُتبت والقرص ممتلئ"));
+         EXPECT_EQ(awaitTask(QuranNotesRepository::instance().getNote(1, 1)), QStringLiteral("بعد"));
+         AppScope::pump(300);
+         EXPECT_EQ(t.toastsShown(userNoticeText({user_notice::Kind::diskFull, user_notice::Store::quranNotes})), 1);
      }},
 
     {"wrong_types",

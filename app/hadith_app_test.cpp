@@ -199,7 +199,9 @@ TEST(HadithApp, RendersInBothLanguagesAndThemes) {
             ASSERT_TRUE(list);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return list->rows().rows.size() == 8; }, 5000));
             EXPECT_EQ(list->title(), QStringLiteral("مجموعة الاختبار الأولى"));
-            EXPECT_EQ(list->subtitle(), QStringLiteral("6 حديث • 2 باب"));
+            // The counts are interface words, in the interface language.
+            EXPECT_EQ(list->subtitle(),
+                      english ? QStringLiteral("6 hadiths • 2 chapters") : QStringLiteral("6 حديث • 2 باب"));
             EXPECT_EQ(list->layoutDirection(), Qt::RightToLeft) << "the collections are Arabic books";
             EXPECT_TRUE(AssembledApp::waitFor([&] { return list->searchField()->isVisible(); }, 3000));
             AssembledApp::settleForShot(500);
@@ -225,7 +227,8 @@ TEST(HadithApp, RendersInBothLanguagesAndThemes) {
             EXPECT_TRUE(AssembledApp::waitFor(
                 [&] { return favourites->findChildren<QWidget*>(QStringLiteral("hadithFavoriteCard")).size() == 3; },
                 5000));
-            EXPECT_EQ(favourites->summary(), QStringLiteral("3 حديث محفوظ"));
+            EXPECT_EQ(favourites->summary(),
+                      english ? QStringLiteral("3 saved hadiths") : QStringLiteral("3 حديث محفوظ"));
             EXPECT_EQ(favourites->layoutDirection(), Qt::RightToLeft);
             AssembledApp::settleForShot(500);
             app.keep(QString::fromLatin1(kShots), QStringLiteral("favourites") + suffix);

@@ -11,6 +11,10 @@
 #include "features/home/daily_content/daily_content_cards.h"
 #include "features/home/daily_content/daily_content_detail.h"
 #include "features/home/daily_content/quran_verse_of_day.h"
+#include "features/home/daily_content/daily_share_texts.h"
+#include "features/home/daily_content/hadith_of_day_card.h"
+#include "features/share/mushaf_card_studio.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "testing/await_task.h"
 #include "platform/base/clock.h"
 
@@ -133,4 +137,56 @@ TEST(HomeCardsApp, CardsAreInTheFeedAndOpenTheirScreensByClickAndKey) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/moon"); }, 3000));
     AssembledApp::pump(400);
     app.keep(QStringLiteral("home_cards"), QStringLiteral("app_moon_en_dark"));
+}
+
+// The hadith of the day opens the home's own page of it, and its "مشاركة"
+// asks text or image; the image opens the card studio over the page.
+TEST(HomeCardsApp, TheHadithOpensItsHomePageAndSharesThroughTheStudio) {
+    AssembledApp app({.windowSize = {1280, 860}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    HadithOfDayCard* card = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            card = qobject_cast<HadithOfDayCard*>(app.home()->sectionWidget(HomeFeedSection::hadithOfDay));
+            return card && card->hadith() && card->card() && card->card()->isVisible();
+        },
+        8000));
+    const HadithModel hadith = *card->hadith();
+    ASSERT_TRUE(app.click(QStringLiteral("home.hadithOfDay")));
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home/hadith"); }, 3000));
+    AssembledApp::pump(400);
+    auto* page = qobject_cast<HomeHadithDetailScreen*>(app.router().currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->interior()->actionBar()->card(), hadithShareCard(hadith));
+    const bool sourced = hadith.reference && !hadith.reference->trimmed().isEmpty();
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("hadithReference")) != nullptr, sourced);
+    app.keep(QStringLiteral("home_cards"), QStringLiteral("app_hadith_ar_light"));
+
+    ASSERT_TRUE(app.click(QStringLiteral("dailyShare")));
+    QAbstractButton* image = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            image = app.window().findChild<QAbstractButton*>(QStringLiteral("shareChoiceImage"));
+            return image && image->isVisible();
+        },
+        3000));
+    EXPECT_TRUE(app.window().findChild<QAbstractButton*>(QStringLiteral("shareChoiceText")));
+    AssembledApp::pump(600);
+    app.keep(QStringLiteral("home_cards"), QStringLiteral("app_hadith_share_choice_ar_light"));
+    QTest::mouseClick(image, Qt::LeftButton, {}, image->rect().center());
+    MushafCardStudio* studio = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return (studio = app.window().findChild<MushafCardStudio*>()); }, 5000));
+    auto* title = studio->findChild<QLabel*>(QStringLiteral("studioTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("صورة الحديث"));
+    EXPECT_EQ(studio->subject().caption, hadithShareCard(hadith).footer);
+    AssembledApp::pump(800);
+    app.keep(QStringLiteral("home_cards"), QStringLiteral("app_hadith_studio_ar_light"));
+    SheetRoute::of(studio)->close();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !app.window().findChild<MushafCardStudio*>(); }, 3000));
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Escape);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/home"); }, 3000));
 }

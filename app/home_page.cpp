@@ -2,8 +2,11 @@
 
 #include "app/app_whats_new.h"
 
+#include "core/notifications/alarm_announcement.h"
+#include "core/notifications/alarm_service.h"
 #include "core/notifications/missed_adhan_guide.h"
 #include "core/notifications/permission_prompt.h"
+#include "features/settings/notifications/alarm_announcement_sheet.h"
 #include "features/settings/notifications/missed_adhan_guide_sheet.h"
 #include "features/settings/notifications/settings_notifications_screen.h"
 #include "platform/prefs/preferences.h"
@@ -20,7 +23,7 @@
 #include "features/home/cards/quick_tools/quick_tools_section.h"
 #include "features/home/daily_content/daily_content_cards.h"
 #include "features/home/daily_content/hadith_of_day_card.h"
-#include "features/hadith/hadith_module.h"
+#include "features/home/home_module.h"
 #include "app/router.h"
 #include "data/hadith/hadith_repository.h"
 #include "features/home/dates/date_settings_sheet.h"
@@ -84,7 +87,7 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
             host);
     });
     // The hadith of the day comes from the hadith repository; its tap opens
-    // the hadith reader.
+    // the home's own page of it.
     sections.builders.insert(HomeFeedSection::hadithOfDay, [](QWidget* host) -> QWidget* {
         auto* repository = Registry::instance().tryFind<HadithRepository>();
         if (!repository) return nullptr;
@@ -93,7 +96,7 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
             *repository,
             [context](const HadithModel& hadith) {
                 if (Router* router = context ? Router::of(context) : nullptr)
-                    router->push(QString::fromLatin1(kHadithDetailRoute), QVariant::fromValue(hadith));
+                    router->push(QString::fromLatin1(kHomeHadithRoute), QVariant::fromValue(hadith));
             },
             host);
     });
@@ -123,6 +126,16 @@ QWidget* buildHomePage(QWidget* parent, std::function<void(const QString&, const
     // The home page's own prompts wait until no launch notice is in the way.
     sections.promptChain.append([](QWidget*) -> QCoro::Task<void> { return AppWhatsNew::whenClear(); });
     sections.promptChain.append([](QWidget*) -> QCoro::Task<void> { return maybeRequestNotificationPermission(); });
+    // Between the permission prompt and the tour: the full-screen alarm's
+    // one-time notice, where the platform has such alarms.
+    sections.promptChain.append([](QWidget* context) -> QCoro::Task<void> {
+        QPointer<QWidget> alive(context);
+        AlarmAnnouncementSteps steps;
+        steps.isSupported = [] { return AlarmService::isSupported(); };
+        steps.mounted = [alive] { return !alive.isNull(); };
+        steps.present = [alive] { return presentAlarmAnnouncementSheet(alive); };
+        return maybeShowAlarmAnnouncement(Preferences::instance(), std::move(steps));
+    });
     // The home tour plays once, after the other first-frame prompts.
     sections.promptChain.append(
         [](QWidget* context) -> QCoro::Task<void> { return GuideService::showOnce(context, homeGuideTour(true)); });

@@ -12,15 +12,21 @@
 #include "core/khatma/khatma_progress.h"
 #include "platform/base/clock.h"
 #include "data/quran/quran_repository.h"
+#include "core/services/appearance_settings.h"
 #include "core/services/settings_collaborators.h"
+#include "ui/widgets/gold_spinner.h"
 
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorotimer.h>
+
 #include <QAbstractButton>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QRegularExpression>
 
 namespace {
@@ -51,6 +57,24 @@ bool clickIn(QWidget* scope, const QString& name) {
 QString textOf(QWidget* scope, const QString& name) {
     auto* label = scope ? scope->findChild<QLabel*>(name) : nullptr;
     return label ? label->text() : QString();
+}
+
+// The plan list, empty, and the form opened from its button once the form
+// has its plan; null when either does not come.
+CreateKhatmaScreen* openFormFromEmptyList(Router& router, KhatmaScreen*& list) {
+    router.push(QStringLiteral("/khatma"));
+    CreateKhatmaScreen* create = nullptr;
+    const bool opened =
+        AssembledApp::waitFor([&] { return (list = pageOf<KhatmaScreen>(router)) && list->activePlans(); }, 15000) &&
+        clickIn(list, QStringLiteral("khatmaEmptyCreate")) &&
+        AssembledApp::waitFor(
+            [&] {
+                return (create = pageOf<CreateKhatmaScreen>(router)) && create->mushafLoaded() &&
+                       create->form().plan().has_value();
+            },
+            20000);
+    AssembledApp::pump(200);
+    return opened ? create : nullptr;
 }
 
 // From the Quran page to a first plan over the shipped mushaf: the empty
@@ -205,16 +229,9 @@ TEST(KhatmaScreensApp, AJuzADayPlanIsCreditedByTurningItsPages) {
     ASSERT_TRUE(app.untilHome());
     app.firstFrame();
     Router& router = app.router();
-    router.push(QStringLiteral("/khatma"));
     KhatmaScreen* list = nullptr;
-    ASSERT_TRUE(
-        AssembledApp::waitFor([&] { return (list = pageOf<KhatmaScreen>(router)) && list->activePlans(); }, 15000));
-    ASSERT_TRUE(clickIn(list, QStringLiteral("khatmaEmptyCreate")));
-    CreateKhatmaScreen* create = nullptr;
-    ASSERT_TRUE(AssembledApp::waitFor(
-        [&] { return (create = pageOf<CreateKhatmaScreen>(router)) && create->mushafLoaded(); }, 20000));
-    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->form().plan().has_value(); }, 15000));
-    AssembledApp::pump(200);
+    CreateKhatmaScreen* create = openFormFromEmptyList(router, list);
+    ASSERT_TRUE(create);
     ASSERT_TRUE(clickIn(create, QStringLiteral("khatmaCreateButton")));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && list->activePlans()->size() == 1; }, 15000));
     const KhatmaModel plan = list->activePlans()->first();
@@ -273,6 +290,176 @@ TEST(KhatmaScreensApp, APlanChangePlansItsReminders) {
         if (const auto m = line.match(l); m.hasMatch()) last = m.captured(1).toInt();
     EXPECT_GE(last, 2) << "tomorrow's and the day after's reminder at least";
     EXPECT_LE(last, 3);
+}
+
+// The reminders planned after a save are held until the test lets them go,
+// so the form can be seen while it is saving.
+class HeldReminders : public KhatmaReminderPlanner {
+public:
+    bool released = false;
+    QCoro::Task<void> rescheduleKhatmaReminders() override {
+        while (!released) co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    }
+};
+
+// The filled buttons of the list and the form: a label of one line in 16 px
+// bold, 12 px above and below it; the form's button keeps its 54 px.
+void expectFilledButton(QWidget* button, int leastHeight) {
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(button->layout());
+    const QMargins padding = button->layout()->contentsMargins();
+    EXPECT_EQ(padding.top(), 12) << button->objectName().toStdString();
+    EXPECT_EQ(padding.bottom(), 12) << button->objectName().toStdString();
+    auto* label = button->findChild<QLabel*>();
+    ASSERT_TRUE(label) << button->objectName().toStdString();
+    EXPECT_EQ(label->font().pixelSize(), 16);
+    EXPECT_EQ(label->font().weight(), QFont::Bold);
+    EXPECT_GE(button->height(), std::max(leastHeight, 24 + label->sizeHint().height()));
+}
+
+// While the new plan is being stored the create button shows a white
+// spinner of 20 px on its half-strength gold in place of its label, and
+// does nothing when pressed again; once stored the form closes.
+TEST(KhatmaScreensApp, TheCreateButtonTurnsToASpinnerWhileSaving) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto held = std::make_shared<HeldReminders>();
+    Registry::instance().put<KhatmaReminderPlanner>(held);
+    Router& router = app.router();
+    KhatmaScreen* list = nullptr;
+    CreateKhatmaScreen* create = openFormFromEmptyList(router, list);
+    ASSERT_TRUE(create);
+    expectFilledButton(list->findChild<QWidget*>(QStringLiteral("khatmaEmptyCreate")), 0);
+    expectFilledButton(create->findChild<QWidget*>(QStringLiteral("khatmaCreateButton")), 54);
+    EXPECT_FALSE(create->findChild<QWidget*>(QStringLiteral("khatmaCreateButton"))
+                     ->findChild<QWidget*>(QStringLiteral("khatmaBusySpinner")));
+
+    QWidget* button = create->findChild<QWidget*>(QStringLiteral("khatmaCreateButton"));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return create->saving(); }, 5000));
+    QWidget* busy = nullptr;
+    GoldSpinner* spinner = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            busy = create->findChild<QWidget*>(QStringLiteral("khatmaCreateButton"));
+            spinner = busy ? dynamic_cast<GoldSpinner*>(busy->findChild<QWidget*>(QStringLiteral("khatmaBusySpinner")))
+                           : nullptr;
+            return spinner && spinner->isVisible();
+        },
+        5000));
+    EXPECT_EQ(spinner->size(), QSize(20, 20));
+    EXPECT_EQ(spinner->color(), QColor(Qt::white));
+    for (auto* label : busy->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible()) << "no label beside the spinner: " << label->text().toStdString();
+    EXPECT_GE(busy->height(), 54);
+    EXPECT_FALSE(busy->property("enabled").toBool());
+    AssembledApp::pump(100);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("create_saving_light_ar"));
+    QTest::mouseClick(busy, Qt::LeftButton, {}, busy->rect().center());
+    AssembledApp::pump(50);
+
+    held->released = true;
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPage() == list; }, 15000));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return list->activePlans() && !list->activePlans()->isEmpty(); }, 15000));
+    EXPECT_EQ(list->activePlans()->size(), 1) << "a press while saving stores nothing more";
+}
+
+// Whether the day of the last date in a label is drawn to the left of its
+// year, the text laid out as the label lays it out; none without a date.
+std::optional<bool> dayDrawnLeftOfYear(const QLabel* label) {
+    static const QRegularExpression date(
+        QStringLiteral("([0-9\u0660-\u0669]{2})-[0-9\u0660-\u0669]{2}-([0-9\u0660-\u0669]{4})"));
+    const QString text = label->text();
+    QRegularExpressionMatch last;
+    for (auto it = date.globalMatch(text); it.hasNext();) last = it.next();
+    if (!last.hasMatch()) return std::nullopt;
+    QTextLayout layout(text, label->font());
+    QTextOption option;
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(label->contentsRect().width());
+    layout.endLayout();
+    // Between the first two digits of each part: inside its run, wherever the
+    // run is placed.
+    const auto x = [&](int position) { return layout.lineForTextPosition(position).cursorToX(position); };
+    return x(last.capturedStart(1) + 1) < x(last.capturedStart(2) + 1);
+}
+
+QLabel* labelWithDate(QWidget* scope, const QString& name, bool withWeekday) {
+    for (QLabel* label : scope->findChildren<QLabel*>())
+        if ((name.isEmpty() || label->objectName() == name) && label->isVisible() && dayDrawnLeftOfYear(label) &&
+            label->text().contains(QStringLiteral("ال")) == withWeekday)
+            return label;
+    return nullptr;
+}
+
+// A weekday date inside a sentence, the plan page's finishing day and the
+// form's, reads as a date alone does (the plan's start date) and as the
+// weekday dates of the schedule: day first in Western digits, and alike in
+// Eastern ones.
+TEST(KhatmaScreensApp, AWeekdayDateInsideASentenceReadsAsTheDateAlone) {
+    AssembledApp app(AssembledApp::Options{.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    awaitTask(Registry::instance().find<KhatmaRepository>().createScopedKhatma(KhatmaNewPlan{
+        .title = QStringLiteral("ختمة"),
+        .unit = KhatmaUnit::days,
+        .amount = 3,
+        .wards = KhatmaWards({{1, 1}, {2, 1}, {3, 1}}, {3, 200}),
+    }));
+    Router& router = app.router();
+    for (const bool eastern : {false, true}) {
+        SCOPED_TRACE(eastern ? "Eastern digits" : "Western digits");
+        app.settings<AppearanceSettings>().setUseEasternNumerals(eastern);
+        router.push(QStringLiteral("/khatma"));
+        KhatmaScreen* list = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                return (list = pageOf<KhatmaScreen>(router)) && list->activePlans() && !list->activePlans()->isEmpty();
+            },
+            15000));
+        list->openDetail(list->activePlans()->first());
+        KhatmaDetailScreen* detail = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (detail = pageOf<KhatmaDetailScreen>(router)) && !detail->loading() && detail->facts(); },
+            15000));
+        AssembledApp::settleForShot(300);
+        app.keep(QString::fromLatin1(kShots),
+                 eastern ? QStringLiteral("detail_dates_eastern") : QStringLiteral("detail_dates"));
+        QLabel* alone = nullptr;
+        QLabel* finish = nullptr;
+        QLabel* scheduled = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] {
+                alone = labelWithDate(detail, QStringLiteral("khatmaMetaValue"), false);
+                finish = labelWithDate(detail, QStringLiteral("khatmaPaceLine"), true);
+                QWidget* row = detail->findChild<QWidget*>(QStringLiteral("khatmaDayRow"));
+                scheduled = row ? labelWithDate(row, QString(), true) : nullptr;
+                return alone && finish && scheduled;
+            },
+            5000));
+        const bool dayLeft = *dayDrawnLeftOfYear(alone);
+        if (!eastern) EXPECT_TRUE(dayLeft) << "a date alone reads day first";
+        EXPECT_EQ(*dayDrawnLeftOfYear(finish), dayLeft) << finish->text().toStdString();
+        EXPECT_EQ(*dayDrawnLeftOfYear(scheduled), dayLeft) << scheduled->text().toStdString();
+        router.pop();
+
+        list->openCreate();
+        CreateKhatmaScreen* create = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (create = pageOf<CreateKhatmaScreen>(router)) && create->mushafLoaded(); }, 20000));
+        QLabel* preview = nullptr;
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return (preview = labelWithDate(create, QStringLiteral("khatmaPreviewLine"), true)); }, 5000));
+        EXPECT_EQ(*dayDrawnLeftOfYear(preview), dayLeft) << preview->text().toStdString();
+        router.pop();
+        router.pop();
+        AssembledApp::flush();
+    }
 }
 
 // The list, the form and the plan's page in both languages and themes, wide

@@ -138,3 +138,31 @@ TEST(NumberStyleScanApp, EveryShownNumberFollowsTheChosenDigitsAndDialLive) {
     for (const Shown& s : everythingShown(app))
         EXPECT_FALSE(s.text.contains(kEastern)) << s.where.toStdString() << ": " << s.text.toStdString();
 }
+
+// A detail screen left open while the digits are chosen anew writes its
+// figures in the new digits, without being opened again.
+TEST(NumberStyleScanApp, AnOpenDetailScreenFollowsTheDigitsLive) {
+    FakeClock clock(QDateTime(QDate(2026, 3, 10), QTime(14, 15), Qt::UTC));
+    AssembledApp app({.windowSize = {1440, 900}});
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(app.router().push(QStringLiteral("/home/moon")));
+    AssembledApp::pump(300);
+    QWidget* moon = app.router().currentPage();
+    ASSERT_NE(moon->findChild<QWidget*>(QStringLiteral("moonLit")), nullptr) << "the moon detail is not shown";
+    const auto count = [&](const QRegularExpression& digits) {
+        int n = 0;
+        for (const Shown& s : shownTexts(moon)) n += s.text.contains(digits) ? 1 : 0;
+        return n;
+    };
+    ASSERT_GT(count(kWestern), 3);
+
+    app.settings<AppearanceSettings>().setUseEasternNumerals(true);
+    AssembledApp::flush();
+    for (const Shown& s : shownTexts(moon))
+        EXPECT_FALSE(s.text.contains(kWestern)) << s.where.toStdString() << ": " << s.text.toStdString();
+    EXPECT_GT(count(kEastern), 3);
+
+    app.settings<AppearanceSettings>().setUseEasternNumerals(false);
+    AssembledApp::flush();
+    EXPECT_EQ(count(kEastern), 0);
+}

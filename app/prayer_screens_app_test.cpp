@@ -8,6 +8,7 @@
 #include "ui/widgets/settings/settings_row.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "platform/prefs/tolerant_read.h"
+#include "testing/kept_renders.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
         ASSERT_TRUE(waitFor([&] { return router.currentPath() == QLatin1String("/city-picker"); }));
         auto* picker = qobject_cast<CityPickerScreen*>(router.currentPage());
         ASSERT_NE(picker, nullptr);
+        if (kept_renders::enabled()) AssembledApp::pump(400);  // the page's fade
+        program.keep(QStringLiteral("prayer_screens"), QStringLiteral("city_picker_opened"));
 
         // A city found by typing its name, chosen with a click.
         picker->modeCard(CitySelectionMode::internationalManual)->press();
@@ -53,6 +56,7 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
             jakarta = picker->findChild<city_picker::PressableCard*>(QStringLiteral("city:ID.JAKARTA"));
             return jakarta != nullptr;
         }));
+        program.keep(QStringLiteral("prayer_screens"), QStringLiteral("city_picker_international"));
         QTest::mouseClick(jakarta, Qt::LeftButton, {}, jakarta->rect().center());
         ASSERT_TRUE(waitFor([&] { return router.currentPath() == QLatin1String("/home"); }));
         ASSERT_TRUE(waitFor([&] {
@@ -84,6 +88,8 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
         AssembledApp::pump(100);
         EXPECT_EQ(window.findChildren<SheetRoute*>().size(), 1) << "the release also opened the month's sheet";
         EXPECT_EQ(window.findChild<PrayerOffsetPanel*>()->prayer(), PrayerName::asr);
+        if (kept_renders::enabled()) AssembledApp::pump(600);  // the sheet's rise
+        program.keep(QStringLiteral("prayer_screens"), QStringLiteral("offset_sheet"));
         auto* sheet = window.findChild<SheetRoute*>();
         ASSERT_NE(sheet, nullptr);
         sheet->close();
@@ -98,6 +104,7 @@ TEST(PrayerScreensInTheProgram, CityPickerOffsetSheetAndCorrectionPages) {
         ASSERT_TRUE(waitFor([&] { return router.currentPath() == QLatin1String("/settings/prayer-times/manual"); }));
         ASSERT_NE(qobject_cast<SettingsManualCorrectionScreen*>(router.currentPage()), nullptr);
         AssembledApp::pump(400);
+        program.keep(QStringLiteral("prayer_screens"), QStringLiteral("manual_correction"));
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : router.currentPage();
         QTest::keyClick(target, Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return router.currentPath() == QLatin1String("/settings/prayer-times"); }, 2000));

@@ -3,6 +3,7 @@
 #include "core/notifications/notification_service.h"
 #include "features/home/prayer_grid/prayer_grid_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
+#include "features/shell/desktop_sidebar.h"
 #include "platform/prayer_calc/test_support/reference_prayer_days.h"
 #include "testing/fake_clock.h"
 #include "testing/kept_renders.h"
@@ -66,6 +67,13 @@ TEST(PrayerZonesApp, HomeCountsToTheNearestPrayerOfACityFarFromTheComputersZone)
     EXPECT_EQ(cellText("cell.dhuhr", "dayMark"), QString());
     for (const char* cell : {"cell.asr", "cell.maghrib", "cell.isha"})
         EXPECT_EQ(cellText(cell, "dayMark"), QStringLiteral("غدًا")) << cell;
+    // The sidebar's list of the same times marks the same days.
+    auto* sidebar = app.shell()->findChild<DesktopSidebarPrayers*>();
+    ASSERT_NE(sidebar, nullptr);
+    const QStringList rows = sidebar->rowTexts();
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_FALSE(rows[2].contains(QStringLiteral("غدًا"))) << rows[2].toStdString();
+    for (int row : {3, 4, 5}) EXPECT_TRUE(rows[row].contains(QStringLiteral("غدًا"))) << rows[row].toStdString();
     app.keep(QStringLiteral("h141"), QStringLiteral("waitangi_on_utc"));
 }
 

@@ -4,6 +4,8 @@
 
 #include "app/test_support/assembled_app.h"
 
+#include "ui/widgets/app_toast.h"
+
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
@@ -12,6 +14,7 @@
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_reciters_screen.h"
 #include "features/quran_audio/recitation_failure.h"
+#include "features/quran_audio/reciter_switch_toast.h"
 #include "features/quran_audio/reorderable_reciter_grid.h"
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
@@ -68,6 +71,8 @@ TEST(PublicRecitationApp, AQalunReciterIsListedByNameAndHeardFromTheServicesFold
                           prefs.setString(QString::fromLatin1(kQuranAudioCatalogHostKey), host);
                       }});
     ASSERT_TRUE(app.untilHome());
+    // The window's overlays, which toasts need, come with the first frame.
+    app.firstFrame();
     auto& registry = Registry::instance();
     auto& downloads = registry.find<QuranAudioDownloadController>();
     auto& provider = registry.find<QuranAudioSourceProvider>();
@@ -131,6 +136,23 @@ TEST(PublicRecitationApp, AQalunReciterIsListedByNameAndHeardFromTheServicesFold
     }
     EXPECT_EQ(told, recitationSurahMissingMessage());
     for (const LocalHttpRequest& r : http.requests()) EXPECT_NE(r.path, QStringLiteral("/qalun/003.mp3"));
+
+    // Choosing the other reciter while the Qalun one recites: the listener
+    // is told what became of the recitation.
+    awaitTask(service.playSurah(1), 20000);
+    ASSERT_EQ(service.currentState().status, QuranPlaybackStatus::playing);
+    downloads.lastReciterSwitch.set(std::nullopt);
+    awaitTask(downloads.selectReciter(kHafs), 8000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return downloads.lastReciterSwitch.value().has_value(); }, 8000));
+    const std::optional<QString> switchText =
+        reciterSwitchToastText(*downloads.lastReciterSwitch.value(), &service, &provider);
+    ASSERT_TRUE(switchText) << downloads.lastReciterSwitch.value()->toString().toStdString();
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const OverlayEntryRef toast = AppToast::current();
+            return toast && toast->isMounted() && toast->widget()->accessibleName() == *switchText;
+        },
+        4000));
 }
 
 TEST(PublicRecitationApp, ASurahOnTheDevicePlaysWithNoServerAtAll) {

@@ -188,3 +188,28 @@ TEST(QiblaApp, WithATileHostTheMapShowsItsTilesAndTheCredit) {
     QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(500, 380));
     EXPECT_GT(map->camera().longitude, before.longitude) << "dragged west, the map shows more of the east";
 }
+
+// A tile host that is named but cannot be reached: the map says so in the
+// program, and the bearing still reads from the city under it.
+TEST(QiblaApp, ATileHostThatCannotBeReachedIsSaidOverTheMap) {
+    QString host;
+    {
+        LocalHttpServer gone;
+        host = gone.url(QString()).toString();
+    }
+    AssembledApp app({.windowSize = {1280, 860}, .preferences = [host](Preferences& prefs) {
+                          prefs.setString(QString::fromLatin1(kQiblaTileHostKey), host);
+                      }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    app.router().push(QStringLiteral("/qibla"));
+    ASSERT_TRUE(onRoute(app, "/qibla"));
+    QiblaScreen* qibla = qiblaOn(app);
+    ASSERT_TRUE(qibla && qibla->mapPanel() && qibla->mapPanel()->map());
+    auto* note = qibla->mapPanel()->findChild<QLabel*>(QStringLiteral("qiblaMapNote"));
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return note->isVisible(); }, 8000));
+    EXPECT_TRUE(note->text().contains(QStringLiteral("تحقّق من الاتصال")));
+    EXPECT_TRUE(qibla->readout()->isVisible());
+    app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_map_unreachable_ar"));
+}

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "app/test_support/recitation_server.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_catalog_client.h"
@@ -8,6 +9,7 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/recitation_failure.h"
+#include "features/quran_audio/recitation_sheet_helpers.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
 #include "testing/await_task.h"
@@ -20,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 namespace {
 
@@ -300,12 +303,156 @@ TEST(QuranAudioAppTest, WithThePublicServerDownTheMakersCatalogueStillArrives) {
     EXPECT_FALSE(downloads.catalogUnavailable.value());
     // The listener is told in Arabic; what the server answered goes to the log.
     ASSERT_TRUE(downloads.catalogError.value());
-    EXPECT_EQ(*downloads.catalogError.value(), quranAudioCatalogUnreachableMessage());
+    EXPECT_EQ(*downloads.catalogError.value(), quranAudioCatalogRefusedMessage(503));
     EXPECT_TRUE(app.logged(QStringLiteral("answered HTTP 503")));
     bool askedPublic = false;
     for (const LocalHttpRequest& r : publicServer.requests())
         askedPublic = askedPublic || r.path == QStringLiteral("/api/v3/reciters");
     EXPECT_TRUE(askedPublic);
+}
+
+// A catalogue server that answers with an error was reached: the reciters
+// screen says the server refused, and nothing on it asks the listener to
+// check the connection.
+TEST(QuranAudioAppTest, ACatalogueServerThatRefusesIsNotBlamedOnTheConnection) {
+    LocalHttpServer publicServer;
+    publicServer.on(QStringLiteral("/api/v3/reciters"), 404, "gone");
+    AssembledApp app({.windowSize = {1280, 800}, .preferences = [&](Preferences& prefs) {
+                          prefs.setString(QString::fromLatin1(kQuranAudioCatalogHostKey),
+                                          publicServer.url(QString()).toString());
+                      }});
+    ASSERT_TRUE(app.untilHome());
+    auto& downloads = Registry::instance().find<QuranAudioDownloadController>();
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] { return downloads.catalogError.value() && !downloads.isRefreshingCatalog.value(); }, 8000));
+    ASSERT_TRUE(app.router().push(QStringLiteral("/quran/reciters")));
+    const QLabel* why = nullptr;
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QWidget* page = app.router().currentPage();
+            if (!page) return false;
+            for (const QLabel* label : page->findChildren<QLabel*>())
+                if (label->isVisible() && label->text() == quranAudioCatalogRefusedMessage(404)) why = label;
+            return why != nullptr;
+        },
+        4000));
+    for (const QLabel* label : app.router().currentPage()->findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text().contains(QStringLiteral("تحقق من الاتصال")))
+            << label->text().toStdString();
+    app.keep(QStringLiteral("recitation"), QStringLiteral("catalogue_refused"));
+}
+
+// A page where the surah's file should be, whether the server calls it a
+// page or audio: one sentence that it is not audio, ▶ back, one log line,
+// and no retry of a file that can never play.
+TEST(QuranAudioAppTest, ASurahThatIsNotAudioIsToldInOneSentence) {
+    for (const QByteArray& type : {QByteArray("text/html; charset=utf-8"), QByteArray("audio/mpeg")}) {
+        SCOPED_TRACE(type.toStdString());
+        RecitationServer server;
+        server.offerPageAsSurah(4, type);
+        AssembledApp app(server.options());
+        ASSERT_TRUE(app.untilHome());
+        ASSERT_TRUE(recitationCatalogueArrived());
+        auto& service = Registry::instance().find<QuranAudioService>();
+        try {
+            awaitTask(service.playSurah(4), 8000);
+        } catch (const QuranAudioException&) {
+            // Also said in the state, which is what the bars show.
+        }
+        ASSERT_TRUE(
+            AssembledApp::waitFor([&] { return service.currentState().status == QuranPlaybackStatus::error; }, 8000));
+        EXPECT_EQ(service.currentState().errorMessage, recitationNotAudioMessage());
+        EXPECT_FALSE(service.currentState().reconnecting);
+        AssembledApp::waitFor([] { return false; }, 1500);
+        EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::error);
+        EXPECT_EQ(app.log().filter(QStringLiteral("not audio")).size(), 1) << app.log().join('\n').toStdString();
+    }
+}
+
+// A surah whose stream is cut after 12,000 bytes with its whole length
+// announced: where the server answers a range, playback goes on from
+// where it was cut and the surah plays to its end; a server that cuts
+// every answer and takes no range gets the failure said after the last
+// delay. The spinner never stays.
+TEST(QuranAudioAppTest, ASurahThatStopsShortIsResumedOrToldAfterTheLastDelay) {
+    for (const bool rangesTaken : {true, false}) {
+        SCOPED_TRACE(rangesTaken);
+        RecitationServer server;
+        const QList<int> lengths{1500, 1500, 1500, 1500};
+        server.offerSurah(4, lengths);
+        const QByteArray clip = audio_test::sineWav(8000, (4 * 1700 + 500) / 1000.0);
+        int answered = 0;
+        server.http.on(QStringLiteral("/q/b/004.mp3"), [&](const LocalHttpRequest& request) {
+            LocalHttpResponse answer;
+            if (rangesTaken) {
+                answer = RecitationServer::audioAnswer(clip, request);
+                if (request.method == "GET" && answered++ == 0) answer.dropAfterBodyBytes = 12000;
+            } else {
+                answer.headers = {{"Content-Type", "audio/wav"}};
+                answer.body = clip;
+                answer.dropAfterBodyBytes = 12000;
+            }
+            return answer;
+        });
+        AssembledApp app(server.options());
+        ASSERT_TRUE(app.untilHome());
+        ASSERT_TRUE(recitationCatalogueArrived());
+        auto& service = Registry::instance().find<QuranAudioService>();
+        // The program's schedule, shortened: six delays, then the failure.
+        service.retryDelays = QList<std::chrono::milliseconds>(6, std::chrono::milliseconds(200));
+        bool completed = false;
+        auto watch = service.state().subscribe([&](const QuranAudioPlaybackState& s) {
+            completed = completed || (s.status == QuranPlaybackStatus::completed && s.surahNumber == 4);
+        });
+        awaitTask(service.playSurah(4), 8000);
+        const auto settled = [&] { return completed || service.currentState().status == QuranPlaybackStatus::error; };
+        ASSERT_TRUE(AssembledApp::waitFor(settled, 40000))
+            << quranPlaybackStatusText(service.currentState().status).toStdString();
+        QStringList asked;
+        for (const LocalHttpRequest& r : server.http.requests())
+            if (r.path == QStringLiteral("/q/b/004.mp3") && r.method == "GET")
+                asked << QString::fromLatin1(r.header("Range"));
+        const std::string requests = asked.join(QStringLiteral(", ")).toStdString();
+        EXPECT_GE(asked.size(), 2) << requests;
+        if (rangesTaken) {
+            EXPECT_TRUE(completed) << requests;
+            EXPECT_FALSE(asked.filter(QStringLiteral("bytes=1")).isEmpty()) << requests;
+        } else {
+            EXPECT_EQ(service.currentState().status, QuranPlaybackStatus::error) << requests;
+            EXPECT_TRUE(
+                service.currentState().errorMessage.value_or(QString()).contains(QStringLiteral("سورة النساء")));
+        }
+        EXPECT_FALSE(service.currentState().reconnecting);
+    }
+}
+
+// Continuing to listen with an each-ayah repeat saved: the point left in
+// ayah 2 resumes as that repeat from ayah 2, not as the plain surah.
+TEST(QuranAudioAppTest, AResumedSurahKeepsTheSavedEachAyahRepeat) {
+    RecitationServer server;
+    server.offerSurah(2, {1500, 1500, 1500});
+    AssembledApp::Options options = server.options();
+    options.preferences = [base = options.preferences](Preferences& prefs) {
+        base(prefs);
+        prefs.setInt(QStringLiteral("audio_repeat_count"), 3);
+        QDir().mkpath(AppPaths::applicationSupport());
+        QFile file(QDir(AppPaths::applicationSupport()).filePath(QString::fromLatin1(QuranResumePoint::kFileName)));
+        file.open(QIODevice::WriteOnly);
+        file.write(R"({"reciter_id":"talvorin_qaloon","surah":2,"ayah":2,"position_ms":2500})");
+    };
+    AssembledApp app(options);
+    ASSERT_TRUE(app.untilHome());
+    ASSERT_TRUE(recitationCatalogueArrived());
+    auto& service = Registry::instance().find<QuranAudioService>();
+    ASSERT_TRUE(service.resumeOffer());
+    awaitTask(resumeOrPlaySurahAsSaved(service, 2), 8000);
+    const QuranAudioPlaybackState s = service.currentState();
+    EXPECT_EQ(s.status, QuranPlaybackStatus::playing);
+    EXPECT_EQ(s.surahNumber, 2);
+    EXPECT_EQ(s.ayahNumber, 2);
+    EXPECT_EQ(s.repeatCount, 3);
+    EXPECT_EQ(service.nowPlaying()->description()->title, QStringLiteral("سورة البقرة - من الآية 2"));
+    awaitTask(service.stop());
 }
 
 }  // namespace

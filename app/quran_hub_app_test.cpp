@@ -352,6 +352,9 @@ TEST(QuranHubApp, TheTodaySheetShowsTheDaysTimesOverTheReader) {
                 const QString shown =
                     today ? body->content().rows[int(*next)].countdown : *body->content().tomorrowLine;
                 EXPECT_TRUE(shown.endsWith(prayer.countdown.value())) << "the sheet follows the countdown";
+                // The tick that was awaited rebuilt the rows; they are laid
+                // out before the picture is taken.
+                AssembledApp::pump(150);
                 app.keep(QString::fromLatin1(kShots),
                          QStringLiteral("today_%1_%2_%3x%4")
                              .arg(QLatin1String(theme), english ? QStringLiteral("en") : QStringLiteral("ar"))

@@ -11,6 +11,7 @@
 #include "features/quran/index/fahras_tiles.h"
 #include "features/quran/index/surah_list_screen.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
+#include "features/quran/reader/reader_chrome.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -148,6 +149,7 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
         },
         5000));
     EXPECT_EQ(app.router().currentPage(), reader) << "the reader stays underneath";
+    EXPECT_FALSE(reader->chrome().barsVisible()) << "the bars step aside under the index";
     EXPECT_EQ(sheet->anchor(), 17);
     EXPECT_TRUE(anchoredAt(sheet, 17));
     app.pump(400);
@@ -167,6 +169,7 @@ TEST(QuranIndexApp, TheIndexOpensFromTheQuranPageAtTheReadersSurahAndMovesTheRea
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !sheetIndex(app); }, 5000));
     EXPECT_EQ(quran().currentSurahNumber.value(), 36);
     EXPECT_EQ(app.router().currentPage(), reader);
+    EXPECT_TRUE(reader->chrome().barsVisible()) << "the bars come back as they were";
 }
 
 // The print's divisions ship with the program: the juz, hizb and thumn tabs
@@ -192,6 +195,12 @@ TEST(QuranIndexApp, TheJuzHizbAndThumnTabsOpenThePrintsDivisions) {
         ASSERT_TRUE(index);
         ASSERT_EQ(index->tab(), c.tab);
         ASSERT_EQ(index->tiles().size(), c.rows);
+        // The subtitles name the surah, juz and hizb in the print's lettering.
+        auto* first = qobject_cast<IndexTile*>(index->tiles().front().data());
+        ASSERT_TRUE(first);
+        EXPECT_FALSE(first->subtitleSpans().isEmpty());
+        AssembledApp::pump(200);
+        app.keep(kShots, QStringLiteral("tab%1_ar_light_480x860").arg(int(c.tab)));
         if (*c.query) type(index, QString::fromUtf8(c.query));
         FahrasTile* tile = nullptr;
         for (const auto& t : index->tiles())
@@ -211,6 +220,8 @@ TEST(QuranIndexApp, TheJuzHizbAndThumnTabsOpenThePrintsDivisions) {
     SurahListScreen* index = openIndex(app, {{QStringLiteral("tab"), int(FahrasTab::thumn)}});
     ASSERT_TRUE(index);
     EXPECT_EQ(index->tiles().size(), 480u);
+    AssembledApp::pump(300);
+    app.keep(kShots, QStringLiteral("thumn_ar_light_480x860"));
     auto* button = index->findChild<QAbstractButton*>(QStringLiteral("quranIndexTab1"));
     ASSERT_TRUE(button);
     button->setFocus(Qt::TabFocusReason);

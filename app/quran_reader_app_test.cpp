@@ -248,6 +248,19 @@ TEST(QuranReaderApp, LeavingTheForegroundSettlesAtOnceAndTheWakeLockFollowsTheRo
     reader->noteLifecycle(Qt::ApplicationActive);
     EXPECT_TRUE(WakeLock::enabled());
 
+    // Leafing through the overview reads nothing: no dwell runs until it
+    // closes.
+    reader->setOverview(true);
+    ASSERT_TRUE(reader->overviewOn());
+    const int before = reader->currentPage();
+    QTest::keyClick(reader, Qt::Key_Left);
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return reader->currentPage() != before && !reader->pendingSettle(); }, 3000));
+    AssembledApp::pump(60);
+    EXPECT_FALSE(reader->dwellRunning());
+    reader->setOverview(false);
+    EXPECT_TRUE(reader->dwellRunning());
+
     // A platform whose lock refuses is reported in one line, nothing more.
     WakeLock::setFailureForTesting([](bool) { throw std::runtime_error("denied"); });
     reader->noteLifecycle(Qt::ApplicationHidden);

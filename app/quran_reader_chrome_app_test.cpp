@@ -20,6 +20,8 @@
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -204,6 +206,16 @@ TEST(QuranReaderChromeApp, AJumpLeavesAReturnCardThatLeadsBackOrIsDraggedAway) {
     EXPECT_FALSE(quran().returnAnchorPage.value());
     EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->returnCard() == nullptr; }, 2000));
     EXPECT_EQ(quran().currentPage.value(), 5);
+
+    // Assistive technology sends the card away by its own action.
+    awaitTask(reader->jumpToPage(60));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->returnCard() != nullptr; }, 2000));
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(reader->returnCard());
+    ASSERT_TRUE(access && access->actionInterface());
+    access->actionInterface()->doAction(QStringLiteral("أبعد البطاقة"));
+    EXPECT_FALSE(quran().returnAnchorPage.value());
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return reader->returnCard() == nullptr; }, 2000));
+    EXPECT_EQ(quran().currentPage.value(), 60);
 }
 
 // The bars, the page chrome and the return card in both languages and both

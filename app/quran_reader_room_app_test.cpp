@@ -142,9 +142,13 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     // Each page has its own foot, under itself.
     EXPECT_GT(right->foot()->x(), middle - 20);
     EXPECT_LT(left->foot()->geometry().right(), middle + 20);
+    // Its print labels at the scale of the printed page they stand under.
+    ASSERT_GT(right->printedPage().width(), 0);
+    EXPECT_NEAR(right->foot()->labelScale() * 3904, right->printedPage().width(), 0.01);
     EXPECT_EQ(right->foot()->plateText(), QStringLiteral("77"));
     EXPECT_EQ(left->foot()->plateText(), QStringLiteral("78"));
-    // The bookmark saves the right-hand page.
+    // The bookmark saves the right-hand page; a long press opens the saved pages.
+    EXPECT_EQ(right->bookmark()->accessibleDescription(), QStringLiteral("الصفحات المحفوظة"));
     QTest::mouseClick(right->bookmark(), Qt::LeftButton);
     EXPECT_TRUE(reader->bookmarkedPages().contains(77));
     QTest::mouseClick(right->bookmark(), Qt::LeftButton);
@@ -170,6 +174,19 @@ TEST(QuranReaderRoomApp, ASpreadCarriesItsChromeOnEachPageAndTheScrollOneHeader)
     EXPECT_TRUE(paintsSomething(right->surahChip())) << "the header names the surah";
     EXPECT_LT(reader->view()->height(), reader->height());
     app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("continuous_header_ar_light_1440x900"));
+
+    // A narrow window: the header's chips shrink to their room, whole.
+    app.resize(320, 700);
+    AssembledApp::pump(400);
+    ASSERT_EQ(right->layout(), PersistentReaderChrome::Layout::header);
+    for (ReaderChromePill* chip : {right->surahChip(), right->juzChip(), right->prayerPill()}) {
+        if (chip->isHidden()) continue;
+        SCOPED_TRACE(chip->objectName().toStdString());
+        EXPECT_LE(chip->width(), chip->sizeHint().width());
+        EXPECT_NEAR(chip->fitScale(), double(chip->width()) / chip->sizeHint().width(), 0.02);
+        EXPECT_TRUE(right->rect().contains(chip->geometry()));
+    }
+    app.keep(QStringLiteral("quran_reader_room"), QStringLiteral("continuous_header_ar_light_320x700"));
     app.settings<ReaderSettings>().setReaderSinglePage(false);
 }
 

@@ -15,6 +15,8 @@
 #include "ui/widgets/settings/settings_text.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_base/controller/quran_controller.h"
+#include "core/services/appearance_settings.h"
+#include "features/quran/reader/mushaf_palette_picker.h"
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/quran_reader_settings.h"
 #include "features/quran/reader/reader_bars.h"
@@ -25,6 +27,8 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtMath>
 
 #include <gtest/gtest.h>
@@ -108,8 +112,8 @@ TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollo
             AssembledApp::pump(100);
             tile = panel->findChild<SettingsRow*>(QStringLiteral("studyTextScale"));
             ASSERT_TRUE(tile);
-            EXPECT_TRUE(
-                tile->subtitleText()->text().startsWith(formatNumerals(QStringLiteral("116")) + QStringLiteral("٪")));
+            EXPECT_TRUE(tile->subtitleText()->text().startsWith(
+                QCoreApplication::translate("StudyTextSizeScreen", "%1٪").arg(formatNumerals(QStringLiteral("116")))));
             StudyTextScale::set(1.0);
             QTest::keyClick(panel, Qt::Key_Escape);
             ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->settingsOpen(); }, 3000));
@@ -119,6 +123,31 @@ TEST(QuranReaderStudySizeApp, TheSizePageOpensOverTheSheetAndEveryStudyTextFollo
         }
         ASSERT_TRUE(backToHome(app));
     }
+}
+
+TEST(QuranReaderStudySizeApp, ANarrowSheetShowsTheChosenPageColourInItsStrip) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kNarrow});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    Registry::instance().find<AppearanceSettings>().setMushafPalette(QStringLiteral("turquoise"));
+    MushafReaderScreen* reader = openMushafReader(app);
+    ASSERT_TRUE(reader);
+    QuranReaderSettingsPanel* panel = openSettings(app, reader);
+    ASSERT_TRUE(panel);
+    auto* picker =
+        dynamic_cast<MushafPalettePicker*>(panel->findChild<QWidget*>(QStringLiteral("mushafPalettePicker")));
+    ASSERT_TRUE(picker);
+    AssembledApp::pump(100);
+    ASSERT_EQ(picker->selected(), 9);
+    QScrollArea* strip = picker->strip();
+    ASSERT_GT(strip->horizontalScrollBar()->maximum(), 0) << "the chips overflow a narrow sheet";
+    QWidget* chip = picker->chips().value(9);
+    const QRect shown(chip->mapTo(strip->viewport(), QPoint(0, 0)), chip->size());
+    // The sheet settles a few pixels narrower after the strip has scrolled,
+    // and a strip that has shown its chip does not scroll again.
+    EXPECT_TRUE(strip->viewport()->rect().contains(shown.center())) << shown.x();
+    AssembledApp::settleForShot(300);
+    app.keep(QStringLiteral("quran_reader_settings"), QStringLiteral("palette_strip_narrow"));
 }
 
 TEST(QuranReaderStudySizeApp, AStudyTileClosesTheSheetAndBrowsesFromTheReadersSurah) {

@@ -29,6 +29,7 @@
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
+#include "features/quran_base/view/regions/highlight_accent.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "features/support/app_support.h"
 #include "features/support/app_support_actions.h"
@@ -356,6 +357,8 @@ TEST(QuranReaderToolsApp, TheSettingsSheetWritesAtOnceAndThePagesTakeTheChosenCo
     EXPECT_EQ(app.settings<AppearanceSettings>().mushafPaletteId.value(), QStringLiteral("sepia"));
     MushafTheme& theme = Registry::instance().find<MushafTheme>();
     EXPECT_EQ(theme.palette().id, QStringLiteral("sepia")) << "the pages behind the sheet change at once";
+    EXPECT_EQ(HighlightAccent::current().value(), theme.chromeColours().accent)
+        << "the ayah washes take the new palette's accent";
     auto* fold = panel->findChild<SettingsSwitchRow*>(QStringLiteral("readerPageFold"));
     ASSERT_TRUE(fold);
     const bool folded = app.settings<ReaderSettings>().readerPageFold.value();
@@ -423,6 +426,7 @@ TEST(QuranReaderToolsApp, DraggingTheSliderPreviewsAndJumpsToThePage) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !slider->bubble()->surahName().isEmpty(); }, 5000))
         << "the surah of the previewed page arrives";
     EXPECT_EQ(slider->bubble()->surahName(), awaitTask(quran().resolveChromeForLibyanPage(103)).surahName);
+    AssembledApp::pump(MushafSliderBubble::kAppearMs + 60);  // the bubble fades in
     app.keep(QStringLiteral("quran_reader_slider"), QStringLiteral("drag_ar_light_480x860"));
     QTest::mouseRelease(slider, Qt::LeftButton, {}, from - QPoint(drag, 0));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().currentPage.value() == 103; }, 5000));

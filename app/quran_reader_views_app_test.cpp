@@ -5,6 +5,7 @@
 // from the top that opens the search, and the continuous list scrolling by
 // itself from its row until the end of the book.
 
+#include "app/test_support/ayah_tray_steps.h"
 #include "app/test_support/mushaf_reader_app.h"
 #include "features/quran_base/reader_settings.h"
 
@@ -400,6 +401,17 @@ TEST(QuranReaderViewsApp, TheContinuousListScrollsByItselfFromItsRowUntilTheEndO
     app.keep(QStringLiteral("quran_reader_views"), QStringLiteral("autoscroll_glyph_ar_light_480x860"));
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->autoScrollGlyphVisible(); }, 2000));
     EXPECT_EQ(pulse->width(), 2);
+
+    // Choosing an ayah stops the scroll, and it cannot start under the tray.
+    MushafPage* shown = reader->page();
+    ASSERT_TRUE(openTrayOn(reader, shown, shown ? ayahOnPage(shown, 0) : nullptr));
+    EXPECT_FALSE(reader->autoScroll().running());
+    reader->toggleAutoScroll();
+    EXPECT_FALSE(reader->autoScroll().running());
+    reader->trayHost()->dismiss();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->trayHost()->tray(); }, 3000));
+    reader->toggleAutoScroll();
+    ASSERT_TRUE(reader->autoScroll().running());
 
     // At the last page it scrolls to the end and stops there with a word.
     auto toEnd = reader->jumpToPage(reader->lastPage());

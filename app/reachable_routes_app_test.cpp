@@ -45,6 +45,7 @@ const WayIn kWaysIn[] = {
     {"/settings", "/home", 0, "#home.settings"},
     {"/home/dua", "/home", 0, "#home.duaOfDay"},
     {"/home/verse", "/home", 0, "#home.verseOfDay"},
+    {"/home/hadith", "/home", 0, "#home.hadithOfDay"},
     {"/home/moon", "/home", 0, "#home.moonPhase"},
     {"/calendar", "/home", 0, "#home.hijriCalendar"},
     // The Quran page.

@@ -210,16 +210,22 @@ TEST(ReaderRecitationApp, RendersOfThePlayersInEveryLook) {
             },
             6000));
         AssembledApp::settleForShot(400);
-        AssembledApp::waitFor([&] { return transport->bar()->config().title.startsWith(QStringLiteral("سورة ")); },
-                              3000);
-        EXPECT_TRUE(transport->bar()->config().title.startsWith(QStringLiteral("سورة ")));
-        EXPECT_EQ(transport->bar()->trailingCorner()->toolTip(), QStringLiteral("التكرار: متوقّف"));
+        // In the look's own language: the English looks show the English table.
+        const QString surah = QCoreApplication::translate("ReciterTransportBar", "سورة %1").arg(QString());
+        AssembledApp::waitFor([&] { return transport->bar()->config().title.startsWith(surah); }, 3000);
+        EXPECT_TRUE(transport->bar()->config().title.startsWith(surah));
+        EXPECT_EQ(transport->bar()->trailingCorner()->toolTip(),
+                  QCoreApplication::translate("ReciterTransportBar", "التكرار: متوقّف"));
         EXPECT_LE(transport->band()->width(), ReciterTransportBar::kMaxWidth);
         app.keep(QStringLiteral("reader_recitation"), QStringLiteral("transport_%1_1440x900").arg(look.suffix()));
         // Its repeat corner walks off → all → one.
         click(transport->bar()->trailingCorner());
         ASSERT_TRUE(AssembledApp::waitFor(
-            [&] { return transport->bar()->trailingCorner()->toolTip() == QStringLiteral("تكرار القائمة"); }, 3000));
+            [&] {
+                return transport->bar()->trailingCorner()->toolTip() ==
+                       QCoreApplication::translate("ReciterTransportBar", "تكرار القائمة");
+            },
+            3000));
         awaitTask(service.stop(), 8000);
         ASSERT_TRUE(AssembledApp::waitFor([&] { return transport->band()->shown() == nullptr; }, 3000));
         // The next look starts as this one did, with no repeat.

@@ -282,8 +282,9 @@ void moreAndChooserIn(QSize size) {
             else
                 AssembledApp::pump(400);
             QWidget* handle = nullptr;
+            const QString dragName = QCoreApplication::translate("TrayToolChooser", "اسحب لترتيب %1").arg(QString());
             for (QWidget* w : row->findChildren<QWidget*>())
-                if (w->accessibleName().startsWith(QStringLiteral("اسحب لترتيب "))) handle = w;
+                if (w->accessibleName().startsWith(dragName)) handle = w;
             ASSERT_TRUE(handle);
             const QPoint grip = handle->rect().center();
             QTest::mousePress(handle, Qt::LeftButton, {}, grip);

@@ -41,6 +41,8 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -456,9 +458,23 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     clickShown(QStringLiteral("optionRepeatAyah"));
     AssembledApp::pump(60);
     EXPECT_EQ(settings.audioRepeatCount.value(), 0);
-    EXPECT_FALSE(shown(QStringLiteral("ayahRepeatDetails")));
+    // The panel folds away over a short ease-out, then is gone; switched on
+    // again it unfolds the same way to its whole height.
+    const auto folding = [&] {
+        QWidget* panel = shown(QStringLiteral("ayahRepeatDetails"));
+        auto* run = panel ? panel->findChild<QVariantAnimation*>(QStringLiteral("panelFold")) : nullptr;
+        return run && run->duration() == 220 && run->easingCurve() == QEasingCurve::OutCubic;
+    };
+    EXPECT_TRUE(AssembledApp::waitFor([&] { return !shown(QStringLiteral("ayahRepeatDetails")); }, 2000));
     clickShown(QStringLiteral("optionRepeatAyah"));
-    AssembledApp::pump(60);
+    AssembledApp::pump(20);
+    EXPECT_TRUE(folding());
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            QWidget* panel = shown(QStringLiteral("ayahRepeatDetails"));
+            return panel && !folding() && panel->height() == panel->sizeHint().height();
+        },
+        2000));
     EXPECT_EQ(shown<AdaptiveSegmentedControl>(QStringLiteral("repeatCounts"))->selectedIndex(), 1) << "3 was kept";
     clickShown(QStringLiteral("optionTalqeen"));
     AssembledApp::pump(60);
@@ -481,11 +497,19 @@ TEST(RecitationLibraryApp, TheCommandCentreOpensAsSavedSavesItsOptionsAndStartsA
     // A juz not chosen yet refuses the start and keeps the sheet.
     chooseSegment(QStringLiteral("segmentModes"), 3);
     EXPECT_EQ(sheet->passage().segmentMode, QuranAudioSegmentMode::juz);
+    // Its ayah rows show a start that is not played: each whole row fades.
+    const auto rowFade = [&](const QString& row) {
+        auto* effect = shown(row) ? qobject_cast<QGraphicsOpacityEffect*>(shown(row)->graphicsEffect()) : nullptr;
+        return effect ? effect->opacity() : 1.0;
+    };
+    EXPECT_DOUBLE_EQ(rowFade(QStringLiteral("fromAyahRow")), 0.4);
+    EXPECT_DOUBLE_EQ(rowFade(QStringLiteral("toAyahRow")), 0.4);
     clickShown(QStringLiteral("startRecitation"));
     AssembledApp::pump(100);
     EXPECT_EQ(toastText(), QStringLiteral("اختر جزء قبل تشغيل التلاوة."));
     EXPECT_TRUE(shown(QStringLiteral("quranAudioDownloadsSheet")));
     chooseSegment(QStringLiteral("segmentModes"), 0);
+    EXPECT_DOUBLE_EQ(rowFade(QStringLiteral("fromAyahRow")), 1.0);
 
     // Ayahs 2 to 7, each twice... here three times: the passage starts
     // through the real player and the sheet closes.
@@ -816,6 +840,45 @@ TEST(RecitationLibraryApp, ADownloadLandsAndThenPlaysWithTheServerStopped) {
     EXPECT_EQ(service.currentState().sourceKind, QuranAudioSourceKind::localFile);
     EXPECT_FALSE(service.currentState().errorMessage);
     awaitTask(service.stop(), 10000);
+}
+
+// The status under the panel's bar wraps, but to no more than four lines,
+// six where the button stands alone above it; what is cut ends in an
+// ellipsis and is still read out whole. A large font stands in for a long
+// translation.
+TEST(RecitationLibraryApp, ThePanelStatusKeepsToItsLinesWithAnEllipsis) {
+    const struct {
+        int width;
+        int lines;
+    } cases[] = {{1440, 4}, {340, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        RecitationServer server;
+        AssembledApp app(server.options({c.width, 900}));
+        ASSERT_TRUE(app.untilHome());
+        app.firstFrame();
+        ASSERT_TRUE(recitationCatalogueArrived());
+        CommandCentre centre{app};
+        ASSERT_TRUE(centre.open());
+        auto* status = shown<QLabel>(QStringLiteral("panelStatus"));
+        ASSERT_TRUE(status);
+        const QString whole = status->accessibleName();
+        QFont big = status->font();
+        big.setPixelSize(90);
+        status->setFont(big);
+        AssembledApp::pump(300);
+        const QStringList lines = status->text().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.size(), c.lines) << status->text().toStdString();
+        // Qt writes the ellipsis as three dots where the font has no glyph for it.
+        EXPECT_TRUE(lines.last().endsWith(QChar(0x2026)) || lines.last().endsWith(QStringLiteral("...")))
+            << lines.last().toStdString();
+        EXPECT_LE(status->height(), QFontMetrics(big).lineSpacing() * (c.lines + 1));
+        EXPECT_EQ(status->accessibleName(), whole);
+        if (c.width == 1440) {
+            AssembledApp::settleForShot(300);
+            app.keep(QString::fromLatin1(kShots), QStringLiteral("command_centre_status_capped_light_ar"));
+        }
+    }
 }
 
 // A tap on a speed leaves the sheet where it was scrolled, with the

@@ -19,6 +19,8 @@
 #include "features/quran_audio/quran_audio_now_playing.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
+#include "features/quran_audio/recitation_audio_settings.h"
+#include "features/quran/view/page/mushaf_ayah_actions.h"
 #include "platform/audio/test_support/audio_test_support.h"
 #include "testing/await_task.h"
 #include "testing/local_http_server.h"
@@ -79,6 +81,13 @@ TEST(RecitationRepeatsApp, AnAyahRepeatsAPassageCompletesAndAStepMovesOnThroughT
     EXPECT_EQ(service.currentState().ayahNumber, 2);
     EXPECT_TRUE(service.currentState().canStepBack);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return service.player().isPlaying(); }, 5000));
+
+    // Played from an ayah of a page, each ayah repeats as the recitation
+    // options say.
+    Registry::instance().find<RecitationAudioSettings>().setAudioRepeatCount(3);
+    awaitTask(mushaf_ayah_actions::playFromVerse(&app.window(), 1, 2), 20000);
+    EXPECT_EQ(service.currentState().ayahNumber, 2);
+    EXPECT_EQ(service.currentState().repeatCount, 3);
 }
 
 MushafAyahRegionRef wholeAyahOf(MushafPage* page) {

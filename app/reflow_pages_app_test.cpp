@@ -298,4 +298,56 @@ TEST(ReflowPagesApp, RoundelsOfTheLastPageHoldOnlyTheirOwnInk) {
     EXPECT_EQ(pieces[1], pieces[2]);
 }
 
+// The longest run of a word's ink that is only a thin stroke along its
+// baseline (a printed kashida), in page units: the word painted at half
+// scale and read column by column.
+double longestBaselineStroke(const ReflowPageGeom& page, const ReflowUnitGeom& u) {
+    constexpr double kPx = 0.5;
+    const QSize size(int(std::ceil((u.right - u.left) * kPx)) + 2, int(std::ceil((u.bottom - u.top) * kPx)) + 2);
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        painter.scale(kPx, kPx);
+        for (const ReflowUnitPath& path : reflowUnitPaths(page, u)) painter.fillPath(path.path, Qt::white);
+    }
+    const int baseline = int(std::lround((u.baseline - u.top) * kPx));
+    const int thin = int(reflow::pitch(0.1) * kPx);
+    int run = 0, longest = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y).value() > 127) {
+                if (first < 0) first = y;
+                last = y;
+            }
+        const bool stroke =
+            first >= 0 && last - first <= thin && first >= baseline - 2 * thin && last <= baseline + thin;
+        run = stroke ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest / kPx;
+}
+
+// A word the print stretched with a kashida to fill its line («صـــــدور»
+// 114:5) is not carried stretched into the reflowed rows, where it stood
+// alone over a whole row at ×1.8: its long strokes come back to a short
+// joining stroke, and it shares its row with the word after it.
+TEST(ReflowPagesApp, APrintedKashidaIsShortenedInTheRows) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    ReflowSource& source = Registry::instance().find<ReflowSource>();
+    const std::vector<ReflowItem> items = awaitTask(source.surah(114), 30000);
+    ASSERT_FALSE(items.empty());
+    for (const ReflowItem& item : items)
+        if (item.unit->kind == ReflowUnitKind::word)
+            EXPECT_LE(longestBaselineStroke(*item.page, *item.unit), reflow::kKashidaLong)
+                << "114:" << item.unit->ayah << " word " << item.unit->wordNumber;
+    const ReflowLayoutParams params = ReflowLayoutParams::forZoom(1.8);
+    for (const ReflowRow& row : layoutReflow(items, params))
+        for (const ReflowPlaced& pl : row.placements)
+            if (pl.item.unit->ayah == 5 && pl.item.unit->wordNumber == 4 && pl.item.unit->kind == ReflowUnitKind::word)
+                EXPECT_GT(row.placements.size(), 1u) << "«صدور» has a row of its own at ×1.8";
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/test_support/assembled_app.h"
+#include "core/navigation/app_orientation.h"
 
 #include "features/calendar/calendar_controller.h"
 #include "features/calendar/calendar_screen.h"
@@ -27,4 +28,23 @@ TEST(RouteScopeApp, TheCalendarsControllerGoesWithItsRoute) {
         EXPECT_TRUE(AssembledApp::waitFor([&] { return !registry.isBuilt<CalendarController>(); }, 3000))
             << "visit " << visit;
     }
+}
+
+// Each open reader allows every orientation; the count falls back only as
+// each one closes, and never below what the other open screens hold.
+TEST(RouteScopeApp, EachOpenReaderHoldsTheOrientationUntilItCloses) {
+    AssembledApp app;
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    ASSERT_EQ(AppOrientation::openScreensAllowingAll(), 0);
+    auto readers = [] { return AppOrientation::openScreensAllowingAll(); };
+    for (int opened = 1; opened <= 2; ++opened) {
+        app.router().push(QStringLiteral("/quran/mushaf"));
+        ASSERT_TRUE(AssembledApp::waitFor([&] { return readers() == opened; }, 5000)) << "opened " << opened;
+    }
+    for (int left = 1; left >= 0; --left) {
+        app.router().pop();
+        EXPECT_TRUE(AssembledApp::waitFor([&] { return readers() == left; }, 5000)) << "left " << left;
+    }
+    EXPECT_EQ(app.router().currentPath(), QLatin1String("/home"));
 }

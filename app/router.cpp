@@ -1,6 +1,7 @@
 #include "app/router.h"
 
 #include "core/services/registry.h"
+#include "ui/widgets/fading_picture.h"
 #include "ui/widgets/native_view_guard.h"
 #include "ui/widgets/settings/settings_page.h"
 
@@ -129,7 +130,10 @@ void Router::show(const Entry& entry, const RouteDefinition* route) {
     m_layout->setCurrentWidget(entry.page);
     m_layout->invalidate();
     GlassRouteObserver::instance().didPush(entry.page);
-    if (route && route->transition == RouteTransition::fade && route->durationMs > 0 && isVisible()) {
+    // A custom transition (the tasbih's) is a fade on its own length and curve.
+    const bool fades =
+        route && (route->transition == RouteTransition::fade || route->transition == RouteTransition::custom);
+    if (fades && route->durationMs > 0 && isVisible()) {
         auto* effect = new QGraphicsOpacityEffect(entry.page);
         entry.page->setGraphicsEffect(effect);
         auto* fade = new QPropertyAnimation(effect, "opacity", effect);
@@ -190,10 +194,22 @@ bool Router::replaceAll(const QString& path, const QVariant& arguments) {
 
 void Router::pop() {
     if (!canPop()) return;
+    // A page that came in by its own fade (the tasbih's) leaves by it, eased
+    // in: a picture of it fades out over the page below, while the page
+    // itself goes at once with all it holds.
+    const RouteDefinition* leaving = route(m_stack.back().path);
+    QPixmap picture;
+    if (leaving && leaving->transition == RouteTransition::custom && leaving->durationMs > 0 && isVisible() &&
+        m_stack.back().page)
+        picture = m_stack.back().page->grab();
     dropTop();
     const Entry& top = m_stack.back();
     makeCurrent(top);
     if (top.page) m_layout->setCurrentWidget(top.page);
+    if (!picture.isNull()) {
+        auto* fading = new FadingPicture(std::move(picture), rect(), leaving->durationMs, QEasingCurve::InCubic, this);
+        fading->setObjectName(QStringLiteral("routeLeaving"));
+    }
     // The window may now be as narrow as the page that came back allows.
     m_layout->invalidate();
     emit routeChanged(top.path);

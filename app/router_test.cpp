@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace {
@@ -153,6 +155,58 @@ TEST(RouterTest, ServicesOfARouteGoWhenItsPageCloses) {
     EXPECT_EQ(built, 3);
     closeTop();
     EXPECT_FALSE(registry.isBuilt<PageService>());
+}
+
+}  // namespace
+
+namespace {
+
+// A page whose route fades (plainly or by its own custom transition) comes
+// in from transparent over the route's length, and is left without the
+// effect once in; a plain route's page shows at once. A custom route's
+// page also fades on the way back.
+TEST(RouterTest, FadingRoutesComeInFromTransparent) {
+    AppScope scope;
+    struct Case {
+        RouteTransition transition;
+        bool fades;
+    };
+    for (const Case& c : {Case{RouteTransition::custom, true}, Case{RouteTransition::fade, true},
+                          Case{RouteTransition::platformDefault, false}}) {
+        std::vector<RouteDefinition> routes;
+        routes.push_back(RouteDefinition{QStringLiteral("/base"), [](const QVariant&) { return new QWidget; }});
+        routes.push_back(RouteDefinition{QStringLiteral("/in"), [](const QVariant&) { return new QWidget; },
+                                         c.transition, 120, QEasingCurve::OutCubic});
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* router = new Router(std::move(routes), &window);
+        layout->addWidget(router);
+        ASSERT_TRUE(router->push(QStringLiteral("/base")));
+        window.show();
+        ASSERT_TRUE(router->push(QStringLiteral("/in")));
+        QPointer<QWidget> page = router->currentPage();
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page->graphicsEffect());
+        EXPECT_EQ(effect != nullptr, c.fades);
+        if (!effect) continue;
+        EXPECT_LT(effect->opacity(), 0.5);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page && !page->graphicsEffect(); }, 2000));
+
+        // The way back: the tasbih's own fade leaves as a picture over the
+        // page below, taking no clicks, while the page itself is gone.
+        router->pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(page);
+        auto* leaving = router->findChild<QWidget*>(QStringLiteral("routeLeaving"));
+        EXPECT_EQ(leaving != nullptr, c.transition == RouteTransition::custom);
+        if (!leaving) continue;
+        EXPECT_TRUE(leaving->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return !router->findChild<QWidget*>(QStringLiteral("routeLeaving"));
+            },
+            2000));
+    }
 }
 
 }  // namespace

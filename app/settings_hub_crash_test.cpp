@@ -156,3 +156,25 @@ INSTANTIATE_TEST_SUITE_P(EveryThirdPage, SettingsPagesInTheProgram, ::testing::R
                          });
 
 }  // namespace
+
+// The support row of the hub, in the program: with nothing unread it ends in
+// the chevron of an ordinary row, drawn by its unread mark, not in a count.
+TEST(SettingsHubInTheProgram, TheSupportRowEndsInItsUnreadMark) {
+    AssembledApp program({.windowSize = {1200, 900}});
+    program.firstFrame();
+    ASSERT_TRUE(program.untilHome());
+    Router& router = program.router();
+    router.push(QStringLiteral("/settings"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return router.currentPath() == QLatin1String("/settings"); }, 4000));
+    AssembledApp::pump(300);
+    auto* mark = router.currentPage()->findChild<SupportUnreadMark*>();
+    ASSERT_TRUE(mark);
+    auto* row = qobject_cast<SettingsRow*>(mark->parentWidget());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->trailing(), mark);
+    EXPECT_EQ(row->chevron(), nullptr);
+    EXPECT_FALSE(mark->showsCount());
+    EXPECT_TRUE(mark->findChild<QWidget*>(QStringLiteral("settingsRowChevron"))->isVisible());
+    if (kept_renders::enabled())
+        kept_renders::keep(row->grab().toImage(), QStringLiteral("settings"), QStringLiteral("hub-support-row"));
+}

@@ -26,6 +26,7 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/overlay_host.h"
+#include "data/khatma/khatma_repository.h"
 #include "data/quran/quran_notes_repository.h"
 #include "data/quran/quran_repository.h"
 #include "features/adhan/adhan_banner.h"
@@ -45,6 +46,7 @@
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_audio_timing_chain.h"
+#include "features/quran_audio/reciter_arrangement.h"
 #include "features/quran_audio/recitation_audio_settings.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
@@ -239,8 +241,6 @@ void runRootApplication(Engine& engine) {
     });
 }
 
-// Sync has no engine in this build; what it starts early is the notes
-// store its adapters would read.
 // The recitation stack this build has: the disk cache, the source provider
 // over it with the built-in recitations, the word timings and the chain of
 // ayah-timing sources, the recitation service with what it plays described,
@@ -283,8 +283,13 @@ void registerQuranAudioServices() {
 // may let it go meanwhile (at the end of the program).
 QCoro::Task<void> prepareSearch(std::shared_ptr<QuranRepository> quran) { co_await quran->prepareSearch(); }
 
+// Sync has no engine in this build; what it starts early are the stores its
+// adapters would read: the notes, the khatma plans and the reciters'
+// arrangement.
 QCoro::Task<void> startAccountSync() {
     QuranNotesRepository::instance();
+    Registry::instance().tryFind<KhatmaRepository>();
+    ReciterArrangement::instance();
     qDebug().noquote() << QStringLiteral("[startup] not in this build: account sync engine");
     co_return;
 }

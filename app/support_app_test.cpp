@@ -10,6 +10,7 @@
 #include "ui/widgets/settings/settings_text.h"
 #include "features/support/app_support.h"
 #include "features/support/support_controller.h"
+#include "features/support/support_push.h"
 #include "platform/paths/app_paths.h"
 #include "testing/local_http_server.h"
 
@@ -211,6 +212,33 @@ TEST(SupportInTheProgram, TheWarmUpSendsAStoredOutboxMessage) {
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_FALSE(saved.readAll().contains("tok-app"));
     EXPECT_FALSE(app.logged(QStringLiteral("tok-app")));
+}
+
+// An answer notification opened while the splash shows waits for the home
+// screen and then opens the chat over it; opening more answers while the
+// chat shows opens no second page.
+TEST(SupportInTheProgram, AnAnswerOpenedBeforeTheHomeScreenOpensTheChatOnceItIsUp) {
+    LocalHttpServer server;
+    AssembledApp app({.preferences =
+                          [&server](Preferences& prefs) {
+                              prefs.setString(QString::fromLatin1(AppSupport::kHostPreference),
+                                              server.url(QString()).toString());
+                          },
+                      .splashMinimumMs = 1000});
+    app.firstFrame();
+    ASSERT_EQ(app.shell(), nullptr) << "the home screen came before the answer could be opened";
+    emit SupportPush::instance().opened(QStringLiteral("t1"));
+    AssembledApp::pump(50);
+    EXPECT_NE(app.router().currentPath(), QStringLiteral("/support"));
+
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return app.router().currentPath() == QLatin1String("/support"); }, 15000));
+    EXPECT_TRUE(app.router().stackPaths().contains(QStringLiteral("/home")));
+    EXPECT_TRUE(AppSupport::current()->isStarted());
+
+    emit SupportPush::instance().opened(QStringLiteral("t1"));
+    emit SupportPush::instance().opened(QStringLiteral("t1"));
+    AssembledApp::pump(200);
+    EXPECT_EQ(app.router().stackPaths().count(QStringLiteral("/support")), 1);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include "features/settings/about/app_about_screen.h"
 #include "features/settings/about/support_page.h"
 #include "features/settings/help/app_help_screen.h"
+#include "ui/theme/app_colors.h"
+#include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/settings/settings_row.h"
+#include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/support/app_support.h"
 #include "features/support/app_support_screen.h"
 #include "features/support/support_controller.h"
@@ -18,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -147,6 +151,10 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
         QApplication::sendEvent(chat->editor(), &press);
     }
     ASSERT_EQ(chat->action(), SupportScreen::Action::send);
+    // Sending is the program's own round button, standing on the accent.
+    const auto* send = qobject_cast<AdaptiveIconButton*>(chat->actionButton());
+    ASSERT_NE(send, nullptr);
+    EXPECT_EQ(send->property("fillColor").value<QColor>(), AppColors::gold());
     QTest::mouseClick(chat->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return thread.size() == 2; }, 8000));
     for (const LocalHttpRequest& r : server.requests())
@@ -154,6 +162,13 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
             const QJsonObject body = QJsonDocument::fromJson(r.body).object();
             EXPECT_EQ(body.value(QStringLiteral("text")).toString(), QStringLiteral("السلام عليكم"));
             EXPECT_TRUE(body.value(QStringLiteral("meta")).toObject().contains(QStringLiteral("appVersion")));
+            // The chosen reciter travels too, between the prayer facts and
+            // the sign-in flag.
+            EXPECT_EQ(body.value(QStringLiteral("meta")).toObject().value(QStringLiteral("reciter")).toString(),
+                      Registry::instance().find<QuranAudioDownloadController>().selectedReciterId.value());
+            const qsizetype method = r.body.indexOf("\"calcMethod\""), reciter = r.body.indexOf("\"reciter\""),
+                            signedIn = r.body.indexOf("\"signedIn\"");
+            EXPECT_TRUE(method >= 0 && method < reciter && reciter < signedIn) << r.body.toStdString();
         }
     startDetached(AppSupport::current()->refresh());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chat->bubbles().size() == 2; }, 8000));
@@ -165,6 +180,15 @@ TEST(SupportChatInTheProgram, TheSettingsRowOpensTheChatAndAMessageGoesOut) {
     QTest::mouseClick(chat->actionButton(), Qt::LeftButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chat->isRecording(); }, 3000));
     EXPECT_EQ(platform.mic->starts, 1);
+    // Attaching waits for the recording to end: the button refuses input
+    // and is seen faded.
+    QWidget* attach = chat->attachButton();
+    EXPECT_FALSE(attach->isEnabled());
+    const auto* faded = qobject_cast<QGraphicsOpacityEffect*>(attach->graphicsEffect());
+    ASSERT_NE(faded, nullptr);
+    EXPECT_DOUBLE_EQ(faded->opacity(), 0.4);
+    // The composer's buttons are swapped on the next pass of the loop.
+    AssembledApp::pump(300);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("recording_ar_light"));
     startDetached(chat->cancelRecording());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !chat->isRecording(); }, 3000));
@@ -191,7 +215,9 @@ TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereIt
         prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), QStringLiteral("http://127.0.0.1:9"));
         writeState(R"({"threadId":"t1","seq":2,"readSeq":2,"messages":[
             {"seq":1,"id":"m1","from":"user","text":"التطبيق لا يؤذن في وقت العصر عندي.","at":1767254400000},
-            {"seq":2,"id":"m2","from":"staff","text":"شكرًا لك. هل الإشعارات مفعّلة في إعدادات الجهاز؟","at":1767258000000}],
+            {"seq":2,"id":"m2","from":"staff","text":"شكرًا لك. هل الإشعارات مفعّلة في إعدادات الجهاز؟","at":1767258000000,
+             "attachments":[{"id":"a1","name":"notification-settings-guide-for-the-afternoon-prayer-2026.pdf",
+                             "type":"application/pdf","size":48000,"kind":"file"}]}],
           "pending":[
             {"clientId":"abcdefghij0123456789","text":"نعم، مفعّلة.","createdAt":1767261600000,"attempts":3,"state":"failed","error":"file too large",
              "files":[{"path":"/nowhere/screen.mp4","name":"screen.mp4","type":"video/mp4","size":120000000,"kind":"video","uploadedId":null,"slotId":null}]},
@@ -211,6 +237,28 @@ TEST(SupportChatInTheProgram, TheAboutAndHelpEntriesOpenTheChatAndItShowsWhereIt
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chat->showsOfflineBanner(); }, 8000));
     EXPECT_EQ(chat->bubbles().size(), 4);
     shoot(app, QStringLiteral("offline"));
+
+    // In a narrow window a long file name keeps to one line and ends in an
+    // ellipsis (the page opened again in the Arabic light look the shots
+    // end with).
+    app.router().pop();
+    AssembledApp::pump(60);
+    app.router().push(QStringLiteral("/support"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+    app.resize(560, 800);
+    chat = chatPage(app)->chat();
+    auto* guide = qobject_cast<SupportFileRow*>(chat->bubbles().at(1)->fileViews().value(0));
+    ASSERT_NE(guide, nullptr);
+    // The font's own ellipsis, or three dots where it has none.
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const QString shown = guide->shownTitle();
+            return shown.size() < guide->title().size() &&
+                   (shown.contains(QChar(0x2026)) || shown.contains(QStringLiteral("...")));
+        },
+        3000))
+        << guide->shownTitle().toStdString();
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("offline_560_ar_light"));
 
     app.router().pop();
     app.router().pop();

@@ -1,7 +1,9 @@
 #include "app/time_zone_setup.h"
 
 #include "app/latch.h"
+#include "core/notifications/wall_clock_second.h"
 #include "core/startup/detached_task.h"
+#include "platform/base/clock.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -97,12 +99,14 @@ QByteArray systemZoneSetting() {
 class ZoneFollower : public QObject {
 public:
     ZoneFollower(TimeZoneSetup::ZoneNameProvider provider, int intervalMs, int timeoutMs)
-        : QObject(QCoreApplication::instance()), m_provider(std::move(provider)), m_timeoutMs(timeoutMs) {
-        m_timer.setInterval(intervalMs);
+        : QObject(QCoreApplication::instance()), m_provider(std::move(provider)), m_intervalMs(intervalMs),
+          m_timeoutMs(timeoutMs) {
+        // On the turn of a second, in the wake the countdown's tick makes anyway.
         connect(&m_timer, &QTimer::timeout, this, [this] {
             if (!m_asking) startDetached(check(QPointer<ZoneFollower>(this)));
+            armOnWallSecond(m_timer, Clock::get().now(), m_intervalMs);
         });
-        m_timer.start();
+        armOnWallSecond(m_timer, Clock::get().now(), m_intervalMs);
     }
 
 private:
@@ -115,6 +119,7 @@ private:
     }
 
     TimeZoneSetup::ZoneNameProvider m_provider;
+    int m_intervalMs;
     int m_timeoutMs;
     QTimer m_timer;
     bool m_asking = false;

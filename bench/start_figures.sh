@@ -5,6 +5,7 @@
 #     SABELUNE_START_MARKS is set);
 #   - whether the audio library was mapped by then, and how many shared
 #     libraries were;
+#   - the processor time the program took until home showed, in ms;
 #   - resident memory on home;
 #   - on home left alone: wake-ups a second of the interface thread (the
 #     times it went to sleep and was woken), context switches a second of
@@ -114,8 +115,8 @@ fi
 # Times RUNS starts of program $2 and leaves each figure's median in
 # $WORK/$1.median.<figure>.
 measure() {
-    local label=$1 program=$2 i frame home after mpv libs rss s0 w0 c0 s1 w1 c1 wake switch cpu f
-    for f in frame home after rss wake switch cpu; do : >"$WORK/$label.$f"; done
+    local label=$1 program=$2 i frame home after start mpv libs rss s0 w0 c0 s1 w1 c1 wake switch cpu f
+    for f in frame home after start rss wake switch cpu; do : >"$WORK/$label.$f"; done
     for ((i = 1; i <= RUNS; i++)); do
         rm -rf "$WORK/run"
         cp -a "$WORK/base" "$WORK/run"
@@ -127,6 +128,7 @@ measure() {
         # The splash stays up for its minimum from when it first shows: home
         # is due at most 150 ms after that ends.
         after=$(($(mark_of "$WORK/run" home) - $(mark_of "$WORK/run" "splash minimum")))
+        start=$(($(cpu_ticks) * 1000 / HZ))
         mpv=$(grep -c libmpv /proc/"$PID"/maps || true)
         libs=$(awk '$6 ~ /\.so/ {print $6}' /proc/"$PID"/maps | sort -u | wc -l)
         sleep "$SETTLE_S"
@@ -143,11 +145,12 @@ measure() {
         switch=$(awk -v d=$((s1 - s0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
         cpu=$(awk -v d=$((c1 - c0)) -v t="$IDLE_S" -v hz="$HZ" 'BEGIN {printf "%.2f", 100 * d / hz / t}')
         echo "$label run $i: first frame ${frame} ms, home ${home} ms (${after} ms after the splash's minimum)," \
+            "${start} ms of processor time until home," \
             "libmpv mappings ${mpv}, shared libraries ${libs}, home ${rss} MiB, idle ${wake} wake-ups/s" \
             "(${switch} switches/s of all threads), ${cpu} % of a core"
-        for f in frame home after rss wake switch cpu; do echo "${!f}" >>"$WORK/$label.$f"; done
+        for f in frame home after start rss wake switch cpu; do echo "${!f}" >>"$WORK/$label.$f"; done
     done
-    for f in frame home after rss wake switch cpu; do median <"$WORK/$label.$f" >"$WORK/$label.median.$f"; done
+    for f in frame home after start rss wake switch cpu; do median <"$WORK/$label.$f" >"$WORK/$label.median.$f"; done
 }
 
 med() { cat "$WORK/$1.median.$2"; }
@@ -163,15 +166,17 @@ measure program "$PROGRAM"
 measure minimal "$MINIMAL"
 echo "load after: $(uptime)"
 echo "median: first frame $(med program frame) ms (goal <= 300), home $(med program home) ms," \
-    "$(med program after) ms after the splash's minimum (goal <= 150), home $(med program rss) MiB," \
-    "idle $(med program wake) wake-ups/s (goal <= 5) ($(med program switch) switches/s of all threads)," \
-    "$(med program cpu) % of a core (goal < 1)"
+    "$(med program after) ms after the splash's minimum (goal <= 150), $(med program start) ms of processor time" \
+    "until home, home $(med program rss) MiB (goal <= 110)," \
+    "idle $(med program wake) wake-ups/s (goal <= 2) ($(med program switch) switches/s of all threads, with the" \
+    "tour open goal <= 40), $(med program cpu) % of a core (goal <= 0.2, with the tour open <= 0.5)"
 echo "minimal window: first frame $(med minimal frame) ms, $(med minimal rss) MiB," \
     "idle $(med minimal wake) wake-ups/s ($(med minimal switch) switches/s of all threads), $(med minimal cpu) % of a core"
 printf '%-22s %10s %10s %8s\n' figure program minimal ratio
-for f in frame rss wake switch cpu; do
+for f in frame start rss wake switch cpu; do
     case $f in
     frame) name="first frame (ms)" ;;
+    start) name="cpu to home (ms)" ;;
     rss) name="resident (MiB)" ;;
     wake) name="wake-ups/s" ;;
     switch) name="switches/s" ;;

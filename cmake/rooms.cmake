@@ -38,7 +38,7 @@ sabelune_room(2 tafsir DEPS library_packs quran_base)
 
 sabelune_room(3 adhkar DEPS prayer_times share)
 sabelune_room(3 crash_reporter DEPS support)
-sabelune_room(3 home DEPS prayer_times qibla)
+sabelune_room(3 home DEPS prayer_times qibla share)
 sabelune_room(3 library DEPS tafsir)
 sabelune_room(3 mosques DEPS prayer_times qibla)
 sabelune_room(3 study_tools DEPS khatma quran_base)

@@ -2,6 +2,20 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar" sourcelanguage="ar">
 <context>
+    <name>AdhkarFavoritesScreen</name>
+    <message numerus="yes">
+        <source>%n مرة</source>
+        <translation>
+            <numerusform>لا مرات</numerusform>
+            <numerusform>مرة واحدة</numerusform>
+            <numerusform>مرتان</numerusform>
+            <numerusform>%n مرات</numerusform>
+            <numerusform>%n مرةً</numerusform>
+            <numerusform>%n مرة</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>AdhkarHomeRules</name>
     <message numerus="yes">
         <source>%1 من %n أوراد مكتملة</source>

@@ -44,8 +44,10 @@ inline AdhkarDetailScreen* shownAdhkarReader(AssembledApp& app) {
         [&] {
             screen = qobject_cast<AdhkarDetailScreen*>(app.router().currentPage());
             if (!screen || !screen->loadedCategoryId()) return false;
+            // Empty while a rebuild the screen has asked for is still to
+            // come (the Quran passages arriving clear the shown view).
             const QString state = screen->shownState();
-            return state != QLatin1String("loading") &&
+            return !state.isEmpty() && state != QLatin1String("loading") &&
                    (state != QLatin1String("empty") || controller.activeAdhkar().isEmpty());
         },
         8000);

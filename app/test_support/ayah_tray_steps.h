@@ -8,6 +8,7 @@
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
+#include "features/tafsir/tafsir_tray_card.h"
 
 #include <QTest>
 
@@ -34,10 +35,22 @@ inline MushafPage* readyMushafPage(MushafReaderScreen* screen, int number) {
     return ready ? screen->page() : nullptr;
 }
 
+// The tray's tafsir card, as the tafsir room made it; none without a tray.
+inline TafsirTrayCard* tafsirCardOf(const AyahActionCarouselOverlay* tray) {
+    return tray ? tray->roomCard<TafsirTrayCard>() : nullptr;
+}
+
+// Whether the tray's tafsir card has read a text for the ayah.
+inline bool tafsirTextRead(const AyahActionCarouselOverlay* tray) {
+    const TafsirTrayCard* tafsir = tafsirCardOf(tray);
+    return tafsir && tafsir->text().has_value();
+}
+
 inline bool trayLoadsDone(AyahActionCarouselOverlay* tray) {
     for (TrayLoader l : trayLoaderOrder())
         if (tray->load(l).loading) return false;
-    return !tray->tafsirLoading();
+    const TafsirTrayCard* tafsir = tafsirCardOf(tray);
+    return !tafsir || !tafsir->loading();
 }
 
 // Clicks the ayah and waits for its tray to land with every load answered;

@@ -88,6 +88,15 @@ struct RecitationServer {
         http.on(QStringLiteral("/timings/talvorin_qaloon/") + nnn + QStringLiteral(".json"), drip);
         http.on(QStringLiteral("/api/v3/ayat_timing"), drip);
     }
+    // A web page where the surah's file should be, sent as `contentType`
+    // (a server that calls its error page audio, or one that says it is a
+    // page).
+    void offerPageAsSurah(int surah, const QByteArray& contentType) {
+        offerSurah(surah, QList<int>(3, 1500));
+        http.on(QStringLiteral("/q/b/%1.mp3").arg(surah, 3, 10, QLatin1Char('0')), 200,
+                "<!doctype html><html><head><title>Not found</title></head><body>404</body></html>",
+                {{"Content-Type", contentType}});
+    }
     // A clip as the service sends it: the whole file, or from the byte a
     // range asks for (a seek into a streamed surah asks for one).
     static LocalHttpResponse audioAnswer(const QByteArray& clip, const LocalHttpRequest& request) {

@@ -83,7 +83,7 @@ void DesktopNotificationScheduler::arm() {
         return;
     }
     // Far off: a re-check on a turn of the second, shared with the countdown.
-    m_tick.start(msUntilNextWallSecond(now) + kRecheckMs - 1000);
+    armOnWallSecond(m_tick, now, kRecheckMs);
 }
 
 std::optional<int> DesktopNotificationScheduler::msUntilNextCheck() const {

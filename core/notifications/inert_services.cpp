@@ -5,6 +5,9 @@
 
 QCoro::Task<void> WidgetService::initialize() { co_return; }
 QCoro::Task<void> WidgetService::updateLastRead() { co_return; }
+QCoro::Task<void> WidgetService::updatePrayerSchedule(std::optional<QMap<QString, QMap<QString, QString>>>) {
+    co_return;
+}
 QCoro::Task<void> WidgetService::pushDisplayPrefs() { co_return; }
 QCoro::Task<void> WidgetService::syncKhatma() { co_return; }
 QCoro::Task<void> WidgetService::applyLiveActivityPreference(bool) { co_return; }

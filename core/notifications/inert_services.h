@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QMap>
+#include <QString>
 #include <QUrl>
 
 #include <optional>
@@ -13,6 +15,8 @@ class WidgetService {
 public:
     static QCoro::Task<void> initialize();
     static QCoro::Task<void> updateLastRead();
+    // The coming days' prayer times (date to slot to "HH:mm"), or none.
+    static QCoro::Task<void> updatePrayerSchedule(std::optional<QMap<QString, QMap<QString, QString>>> schedule);
     static QCoro::Task<void> pushDisplayPrefs();
     static QCoro::Task<void> syncKhatma();
     static QCoro::Task<void> applyLiveActivityPreference(bool enabled);

@@ -517,25 +517,58 @@ QCoro::Task<void> AdhkarRepository::setBookmarked(qint64 itemId, bool on) {
 
 namespace {
 
-const QString kProgressSelect =
-    QStringLiteral("SELECT a.category_id AS category_id, COUNT(*) AS total, "
-                   "SUM(CASE WHEN COALESCE(c.done_count, 0) >= COALESCE(a.count, 1) THEN 1 ELSE 0 END) AS done "
-                   "FROM adhkar a LEFT JOIN adhkar_completion c ON c.item_id = a.id AND c.day_key = ? ");
-
-double fraction(const SqlRow& row) {
-    const qint64 total = intOr0(row.value(QStringLiteral("total")));
-    return total > 0 ? static_cast<double>(intOr0(row.value(QStringLiteral("done")))) / static_cast<double>(total)
-                     : 0.0;
+// Per category of the items `where` picks, the share of them done on the
+// day: an item is done once its count reaches its target. A count the disk
+// refused (kept, `kept` by item) reads as counted, as the day's list shows
+// it; with none kept the store counts, item by item only while some are.
+QHash<qint64, double> progressOf(SqliteDatabase& db, const QString& where, const QVariantList& args,
+                                 const QHash<qint64, qint64>& kept) {
+    QHash<qint64, double> out;
+    if (kept.isEmpty()) {
+        for (const SqlRow& row : db.rawQuery(
+                 QStringLiteral("SELECT a.category_id AS category_id, COUNT(*) AS total, SUM(CASE WHEN "
+                                "COALESCE(c.done_count, 0) >= COALESCE(a.count, 1) THEN 1 ELSE 0 END) AS done "
+                                "FROM adhkar a LEFT JOIN adhkar_completion c ON c.item_id = a.id AND c.day_key = ? ") +
+                     where + QStringLiteral(" GROUP BY a.category_id"),
+                 args)) {
+            const qint64 total = intOr0(row.value(QStringLiteral("total")));
+            out.insert(intOr0(row.value(QStringLiteral("category_id"))),
+                       total > 0
+                           ? static_cast<double>(intOr0(row.value(QStringLiteral("done")))) / static_cast<double>(total)
+                           : 0.0);
+        }
+        return out;
+    }
+    QHash<qint64, std::pair<int, int>> doneOfAll;
+    for (const SqlRow& row :
+         db.rawQuery(QStringLiteral("SELECT a.id AS id, a.category_id AS category_id, COALESCE(a.count, 1) AS target, "
+                                    "COALESCE(c.done_count, 0) AS done FROM adhkar a LEFT JOIN adhkar_completion c "
+                                    "ON c.item_id = a.id AND c.day_key = ? ") +
+                         where,
+                     args)) {
+        const qint64 id = intOr0(row.value(QStringLiteral("id")));
+        const qint64 done = kept.value(id, intOr0(row.value(QStringLiteral("done"))));
+        auto& [doneItems, items] = doneOfAll[intOr0(row.value(QStringLiteral("category_id")))];
+        ++items;
+        if (done >= intOr0(row.value(QStringLiteral("target")))) ++doneItems;
+    }
+    for (auto it = doneOfAll.cbegin(); it != doneOfAll.cend(); ++it)
+        out.insert(it.key(), static_cast<double>(it->first) / static_cast<double>(it->second));
+    return out;
 }
 
 }  // namespace
 
+QHash<qint64, qint64> AdhkarRepository::keptCompletion(const QString& dayKey) const {
+    QHash<qint64, qint64> kept;
+    for (const auto& [id, count] : m_writes.keptUnder(completionPrefix(dayKey)))
+        kept.insert(id.toLongLong(), count.toInt());
+    return kept;
+}
+
 QCoro::Task<QHash<qint64, double>> AdhkarRepository::getCategoryProgressForDay(QString dayKey) {
     DatabasePtr db = co_await database();
-    QHash<qint64, double> out;
-    for (const SqlRow& row : db->rawQuery(kProgressSelect + QStringLiteral("GROUP BY a.category_id"), {dayKey}))
-        out.insert(row.value(QStringLiteral("category_id")).toLongLong(), fraction(row));
-    co_return out;
+    co_return progressOf(*db, {}, {dayKey}, keptCompletion(dayKey));
 }
 
 QCoro::Task<double> AdhkarRepository::getCategoryProgressFiltered(qint64 categoryId, QString dayKey,
@@ -549,8 +582,7 @@ QCoro::Task<double> AdhkarRepository::getCategoryProgressFiltered(qint64 categor
         for (const qint64 id : ids) args << id;
         where += QStringLiteral(" AND a.id NOT IN (%1)").arg(placeholders(ids.size()));
     }
-    const SqlRows rows = db->rawQuery(kProgressSelect + where + QStringLiteral(" GROUP BY a.category_id"), args);
-    co_return rows.isEmpty() ? 0.0 : fraction(rows.first());
+    co_return progressOf(*db, where, args, keptCompletion(dayKey)).value(categoryId, 0.0);
 }
 
 QString AdhkarRepository::excludedItemsStateKey(qint64 categoryId) {

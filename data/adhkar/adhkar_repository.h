@@ -39,7 +39,7 @@ class Preferences;
 // Every value from a caller reaches SQL as a bound parameter.
 class AdhkarRepository {
 public:
-    static constexpr int kAssetVersion = 17;
+    static constexpr int kAssetVersion = 18;
     static constexpr const char* kAssetName = "assets/data/adhkar.db";
     static constexpr const char* kFileName = "adhkar.db";
     static constexpr const char* kAssetVersionKey = "adhkar_db_asset_version";
@@ -82,6 +82,8 @@ private:
     QCoro::Task<DatabasePtr> openCopy(bool force);
     void prepare(SqliteDatabase& db);
     Preferences& preferences();
+    // The day's counts the disk refused, by item, while they are kept.
+    QHash<qint64, qint64> keptCompletion(const QString& dayKey) const;
 
     Preferences* m_preferences;
     SharedOpening<SqliteDatabase> m_opening;

@@ -319,7 +319,8 @@ TEST_F(AdhkarRepositoryTest, CountsProgressAndExclusions) {
 }
 
 // Bookmarks and counts the disk refused read back as the user left them, in
-// the lists as in the single reads, and reach the file with the next write.
+// the lists, the day's progress and the single reads, and reach the file
+// with the next write.
 TEST_F(AdhkarRepositoryTest, ListsShowWhatTheDiskRefused) {
     for (const int err : {ENOSPC, EROFS}) {
         SCOPED_TRACE(err == ENOSPC ? "full" : "read-only");
@@ -342,6 +343,12 @@ TEST_F(AdhkarRepositoryTest, ListsShowWhatTheDiskRefused) {
             awaitTask(repo->setCompletionForItem(day, 3, 3));  // another category's item
             EXPECT_EQ(bookmarked(), (QSet<qint64>{4}));
             EXPECT_EQ(awaitTask(repo->getCompletionForDay(day, 1)), (QHash<qint64, int>{{1, 10}}));
+            // The day's progress too: the item done on disk is undone, the
+            // other category's only item is done.
+            const QHash<qint64, double> progress = awaitTask(repo->getCategoryProgressForDay(day));
+            EXPECT_DOUBLE_EQ(progress.value(1, -1), 0.0);
+            EXPECT_DOUBLE_EQ(progress.value(2, -1), 1.0);
+            EXPECT_DOUBLE_EQ(awaitTask(repo->getCategoryProgressFiltered(2, day, {})), 1.0);
         }
         awaitTask(repo->setBookmarked(7, true));
         EXPECT_EQ(bookmarked(), (QSet<qint64>{4, 7}));

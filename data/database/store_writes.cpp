@@ -86,6 +86,10 @@ bool StoreWrites::run(const std::shared_ptr<SqliteDatabase>& db, const QList<Cha
     }
 }
 
+void StoreWrites::applyKept(SqliteDatabase& db) const {
+    for (const Change& kept : m_kept) kept.write(db);
+}
+
 bool StoreWrites::write(const std::shared_ptr<SqliteDatabase>& db, QList<Change> changes) {
     m_db = db;
     // Space freed for this store is space for the others' kept changes too.

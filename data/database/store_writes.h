@@ -55,6 +55,10 @@ public:
     // shown value), oldest first: for reads that list rows.
     QList<std::pair<QString, QVariant>> keptUnder(const QString& prefix) const;
 
+    // Runs every kept change, oldest first, on `db`: a copy of the store a
+    // read looks at, for a store whose changes show only by running them.
+    void applyKept(SqliteDatabase& db) const;
+
     // Tries every store's kept changes again (the timer, the end of the run).
     static void flushAll();
 

@@ -195,8 +195,27 @@ QCoro::Task<std::shared_ptr<SqliteDatabase>> KhatmaRepository::database() {
     co_return std::shared_ptr<SqliteDatabase>(m_db);
 }
 
-QCoro::Task<QList<KhatmaModel>> KhatmaRepository::plans(QString where, QString orderBy) {
+QCoro::Task<std::shared_ptr<SqliteDatabase>> KhatmaRepository::readable() {
     auto db = co_await database();
+    if (!m_writes.owes()) co_return db;
+    // The changes the disk refused are kept as statements to run: the reads
+    // look at a copy of the plans and days in memory with them made, so a
+    // ward marked on a full disk shows as marked. A few plans and their
+    // days, copied afresh for each read while anything is owed.
+    auto copy = SqliteDatabase::open(QStringLiteral(":memory:"));
+    for (const QString& table : {QStringLiteral("khatmas"), QStringLiteral("khatma_days")}) {
+        const SqlRows schema =
+            db->rawQuery(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
+        if (schema.isEmpty()) continue;
+        copy->execute(schema.first().value(QStringLiteral("sql")).toString());
+        for (const SqlRow& row : db->rawQuery(QStringLiteral("SELECT * FROM ") + table)) copy->insert(table, row);
+    }
+    m_writes.applyKept(*copy);
+    co_return copy;
+}
+
+QCoro::Task<QList<KhatmaModel>> KhatmaRepository::plans(QString where, QString orderBy) {
+    auto db = co_await readable();
     SqlQuery q;
     q.where = where;
     q.orderBy = orderBy;
@@ -220,7 +239,7 @@ QCoro::Task<QList<KhatmaModel>> KhatmaRepository::getAllKhatmas() {
 }
 
 QCoro::Task<std::optional<KhatmaModel>> KhatmaRepository::getKhatma(qint64 id) {
-    auto db = co_await database();
+    auto db = co_await readable();
     SqlQuery q;
     q.where = QStringLiteral("id = ?");
     q.whereArgs = {id};
@@ -292,7 +311,7 @@ QCoro::Task<void> KhatmaRepository::deleteKhatma(qint64 id) {
 }
 
 QCoro::Task<std::optional<KhatmaDayEntry>> KhatmaRepository::getDayEntry(qint64 id, QString date) {
-    auto db = co_await database();
+    auto db = co_await readable();
     SqlQuery q;
     q.where = QStringLiteral("khatma_id = ? AND date = ?");
     q.whereArgs = {id, date};
@@ -333,7 +352,7 @@ bool KhatmaRepository::write(const std::shared_ptr<SqliteDatabase>& db, StoreWri
 }
 
 QCoro::Task<int> KhatmaRepository::getStreak(qint64 id) {
-    auto db = co_await database();
+    auto db = co_await readable();
     QSet<QString> days;
     for (const SqlRow& row :
          db->rawQuery(QStringLiteral("SELECT date FROM khatma_days WHERE khatma_id = ? AND is_completed = 1"), {id}))
@@ -342,7 +361,7 @@ QCoro::Task<int> KhatmaRepository::getStreak(qint64 id) {
 }
 
 QCoro::Task<QMap<QString, KhatmaDayEntry>> KhatmaRepository::getMonthEntries(qint64 id, int year, int month) {
-    auto db = co_await database();
+    auto db = co_await readable();
     const QString pattern = QStringLiteral("%1-%2-%").arg(year).arg(month, 2, 10, QLatin1Char('0'));
     QMap<QString, KhatmaDayEntry> entries;
     for (const SqlRow& row :

@@ -89,6 +89,8 @@ public:
 private:
     QCoro::Task<std::shared_ptr<SqliteDatabase>> database();
     std::shared_ptr<SqliteDatabase> open();
+    // The store as the reads show it: with the changes the disk refused.
+    QCoro::Task<std::shared_ptr<SqliteDatabase>> readable();
     QCoro::Task<QList<KhatmaModel>> plans(QString where, QString orderBy);
 
     QString m_path;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -320,8 +322,9 @@ TEST_F(KhatmaRepositoryTest, ADayAndItsProgressAreWrittenTogether) {
     EXPECT_EQ(day(id, "2025-03-07"), (KhatmaDayEntry{"2025-03-07", 4, true})) << "the earlier record is untouched";
 }
 
-// Days credited while the disk refuses writes are kept in order and reach
-// the file, with the plan's progress, once it takes writes again.
+// Days credited while the disk refuses writes are kept in order, read back
+// as credited, and reach the file, with the plan's progress, once it takes
+// writes again.
 TEST_F(KhatmaRepositoryTest, DaysTheDiskRefusesAreKeptAndWrittenInOrder) {
     for (const int err : {ENOSPC, EROFS}) {
         SCOPED_TRACE(err == ENOSPC ? "full" : "read-only");
@@ -333,6 +336,16 @@ TEST_F(KhatmaRepositoryTest, DaysTheDiskRefusesAreKeptAndWrittenInOrder) {
             EXPECT_NO_THROW(
                 awaitTask(store.recordDayAndUpdate(id, "2025-03-07", 1, 2, {{QStringLiteral("read_through"), 3}})));
             EXPECT_NO_THROW(awaitTask(store.unrecordDayWard(id, "2025-03-07")));
+            // The reads show the kept days and progress, the plan's lists
+            // and the month as the single day.
+            EXPECT_EQ(day(id, "2025-03-07"), (KhatmaDayEntry{"2025-03-07", 5, true}));
+            EXPECT_EQ(awaitTask(store.getMonthEntries(id, 2025, 3)).keys(), (QStringList{"2025-03-07"}));
+            EXPECT_EQ(awaitTask(store.getStreak(id)), 1);
+            EXPECT_EQ(awaitTask(store.getKhatma(id))->readThrough, 3);
+            const QList<KhatmaModel> active = awaitTask(store.getActiveKhatmas());
+            EXPECT_TRUE(std::any_of(active.begin(), active.end(),
+                                    [&](const KhatmaModel& k) { return k.id == id && k.readThrough == 3; }));
+            EXPECT_EQ(wardsOn(id, "2025-03-07"), -1) << "written while the disk refused it";
         }
         EXPECT_EQ(wardsOn(id, "2025-03-07"), -1);
         awaitTask(store.recordDay(id, "2025-03-08", 0, 1));

@@ -356,7 +356,7 @@ QCoro::Task<bool> PrayerTimesRepository::hasPrayerRowsForCity(qint64 cityId) {
     co_return !(co_await query(QStringLiteral("SELECT 1 FROM prayer_times WHERE city_id = ? LIMIT 1"), args)).isEmpty();
 }
 
-QCoro::Task<CityModel> PrayerTimesRepository::normalizeMushafSelection(CityModel city) {
+QCoro::Task<CityModel> PrayerTimesRepository::normalizeLibyanSelection(CityModel city) {
     if (city.countryCode != kLibya) co_return city;
     const bool stored = co_await hasStoredTables();
     if (!stored) co_return city;

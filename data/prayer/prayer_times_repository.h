@@ -65,7 +65,7 @@ public:
     // other city, and nothing asks for stored rows.
     QCoro::Task<bool> hasStoredTables();
     // The city itself, or a Libyan city with stored rows in its place.
-    QCoro::Task<CityModel> normalizeMushafSelection(CityModel city);
+    QCoro::Task<CityModel> normalizeLibyanSelection(CityModel city);
     QCoro::Task<std::optional<GeoCoordinates>> resolveCoordinates(CityModel city);
 
     // Whether a two-character query names a country rather than a city.

@@ -149,7 +149,7 @@ TEST_F(PrayerTimesRepositoryTest, DefaultCityWithoutTripoliInTheDatabase) {
     db->execute("DELETE FROM prayer_times WHERE city_id = 1; DELETE FROM cities WHERE id = 1;");
     EXPECT_EQ(wait(repo->getDefaultCity()), CityModel::builtInDefault());
     // Misrata, without rows, now goes to the nearest Libyan city with rows.
-    EXPECT_EQ(wait(repo->normalizeMushafSelection(*wait(repo->getCityById(3)))).id, 2);
+    EXPECT_EQ(wait(repo->normalizeLibyanSelection(*wait(repo->getCityById(3)))).id, 2);
 }
 
 TEST_F(PrayerTimesRepositoryTest, CalculationMethodMigration) {
@@ -287,7 +287,7 @@ TEST_F(PrayerTimesRepositoryTest, NearestCityAndLibyanReplacement) {
     EXPECT_FALSE(wait(repo->findNearestCity(QStringLiteral("DE"), true, 52.0, 10.0)));
 
     const auto replaced = [this](qint64 id) {
-        return wait(repo->normalizeMushafSelection(*wait(repo->getCityById(id)))).id;
+        return wait(repo->normalizeLibyanSelection(*wait(repo->getCityById(id)))).id;
     };
     EXPECT_EQ(replaced(3), 1);    // Misrata: nearest with rows
     EXPECT_EQ(replaced(4), 1);    // Zuwara has no coordinates: the default city
@@ -326,7 +326,7 @@ TEST_F(PrayerTimesWithoutStoredTablesTest, LibyanCitiesAreComputed) {
     // Every Libyan city with coordinates can be picked, by Arabic name.
     EXPECT_EQ(codes(wait(repo->getLibyanCities())), (QStringList{"LY.Benghazi", "LY.TRIPOLI", "LY.MISRATA"}));
     // The selection stays where the user put it.
-    EXPECT_EQ(wait(repo->normalizeMushafSelection(*wait(repo->getCityById(3)))).id, 3);
+    EXPECT_EQ(wait(repo->normalizeLibyanSelection(*wait(repo->getCityById(3)))).id, 3);
     // Asking for a city with stored rows asks for nothing more than coordinates.
     const auto nearest = wait(repo->findNearestCity(QStringLiteral("LY"), true, 32.4, 15.1));
     ASSERT_TRUE(nearest);

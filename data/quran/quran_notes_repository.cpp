@@ -6,7 +6,9 @@
 #include "platform/base/clock.h"
 #include "platform/paths/app_paths.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 
 #include <map>
@@ -51,6 +53,21 @@ UserStoreLayout notesLayout() {
     layout.tables = {QStringLiteral("ayah_notes")};
     layout.counted = layout.tables;
     return layout;
+}
+
+// A note is written at each key, each change a transaction of its own. In
+// write-ahead mode a commit appends to the log and, at NORMAL, syncs
+// nothing: each key costs little, and what a commit wrote survives the
+// program being killed (only a power cut can take the last commits back).
+// A disk that refuses the switch (full, read-only) leaves the store in the
+// mode it had, where it reads and writes as before.
+void configureNotes(SqliteDatabase& db) {
+    try {
+        db.rawQuery(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } catch (const SqliteError& e) {
+        qDebug().noquote() << QStringLiteral("[notes] the store stays in its journal mode: %1").arg(e.message());
+    }
+    db.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
 }
 
 // The key a note is kept under while the disk refuses it.
@@ -115,20 +132,40 @@ void QuranNotesRepository::upgrade(SqliteDatabase& db) {
 }
 
 QCoro::Task<std::shared_ptr<SqliteDatabase>> QuranNotesRepository::database() {
-    if (m_db && m_db->isOpen()) co_return std::shared_ptr<SqliteDatabase>(m_db);
-    auto db = openUserStore(m_path, notesLayout(), {}, [](SqliteDatabase& db) {
-        // The version change and the renumbering are one unit.
-        db.transaction([](SqliteDatabase& d) {
-            const int version = d.userVersion();
-            if (version >= kSchemaVersion) return;
-            if (version == 0 && !hasNotesTable(d))
-                d.execute(kCreate);
-            else
-                upgrade(d);
-            d.setUserVersion(kSchemaVersion);
+    // A store opened only to read (below) is opened again for writing at
+    // each use: the first change once the disk takes writes reaches it.
+    if (m_db && m_db->isOpen() && !m_db->isReadOnly()) co_return std::shared_ptr<SqliteDatabase>(m_db);
+    try {
+        SqliteOpenOptions options;
+        options.onConfigure = configureNotes;
+        m_db = openUserStore(m_path, notesLayout(), options, [](SqliteDatabase& db) {
+            // The version change and the renumbering are one unit.
+            db.transaction([](SqliteDatabase& d) {
+                const int version = d.userVersion();
+                if (version >= kSchemaVersion) return;
+                if (version == 0 && !hasNotesTable(d))
+                    d.execute(kCreate);
+                else
+                    upgrade(d);
+                d.setUserVersion(kSchemaVersion);
+            });
         });
-    });
-    m_db = db;
+    } catch (const SqliteError& e) {
+        // Logging ahead, even a read needs the log's index beside the file,
+        // which a full or read-only disk cannot make. A store closed cleanly
+        // has no log (or the empty one the failed open left): its file holds
+        // every note, and is read as it stands while its changes are kept.
+        if (!StoreWrites::diskCause(e) || !QFileInfo(m_path).isFile() ||
+            QFileInfo(m_path + QStringLiteral("-wal")).size() > 0)
+            throw;
+        if (!m_db || !m_db->isOpen()) {
+            SqliteOpenOptions options;
+            options.readOnly = true;
+            options.immutable = true;
+            m_db = SqliteDatabase::open(m_path, options);
+            qDebug().noquote() << QStringLiteral("[notes] the store is read as it stands: %1").arg(e.message());
+        }
+    }
     co_return std::shared_ptr<SqliteDatabase>(m_db);
 }
 

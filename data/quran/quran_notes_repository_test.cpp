@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+
 #include <cerrno>
 
 namespace {
@@ -32,6 +34,10 @@ TEST(QuranNotesRepositoryTest, SavesTrimmedAndDeletesBlankNotes) {
 
     auto db = SqliteDatabase::open(dir.file(QStringLiteral("quran_notes.db")));
     EXPECT_EQ(db->userVersion(), 2);
+    // Each key is a commit: the store logs ahead, so no commit waits for a sync.
+    EXPECT_EQ(
+        db->rawQuery(QStringLiteral("PRAGMA journal_mode")).first().value(QStringLiteral("journal_mode")).toString(),
+        QStringLiteral("wal"));
     db->execute(QStringLiteral("INSERT INTO ayah_notes VALUES (3, 1, '', 1)"));
     EXPECT_FALSE(awaitTask(store.getNote(3, 1)).has_value()) << "an empty stored note reads as none";
 }
@@ -75,6 +81,29 @@ TEST(QuranNotesRepositoryTest, ANoteTheDiskRefusesIsKeptAndWrittenLater) {
         EXPECT_EQ(
             awaitTask(QuranNotesRepository(path).getAllNotes()),
             (QList<AyahNote>{{1, 1, QStringLiteral("kept after")}, {4, 1, QStringLiteral("typed on a full disk")}}));
+    }
+    user_notice::resetForTesting();
+}
+
+// The user's notes read at a start on a disk that is already full or
+// read-only, the store closed cleanly before (its log and index gone), as
+// after a quit: the notes show, and a new one is kept.
+TEST(QuranNotesRepositoryTest, NotesReadAtAStartOnARefusingDisk) {
+    for (const int err : {ENOSPC, EROFS}) {
+        SCOPED_TRACE(err == ENOSPC ? "full" : "read-only");
+        user_notice::resetForTesting();
+        TempDir dir;
+        const QString path = dir.file(QStringLiteral("quran_notes.db"));
+        {
+            QuranNotesRepository before(path);
+            awaitTask(before.saveNote(2, 255, QStringLiteral("before")));
+        }
+        ASSERT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+        const write_faults::FullDiskScope fault(dir.path(), err);
+        QuranNotesRepository store(path);
+        EXPECT_EQ(awaitTask(store.getNote(2, 255)), QStringLiteral("before"));
+        EXPECT_NO_THROW(awaitTask(store.saveNote(3, 1, QStringLiteral("kept"))));
+        EXPECT_EQ(awaitTask(store.getAllNotes()).size(), 2);
     }
     user_notice::resetForTesting();
 }

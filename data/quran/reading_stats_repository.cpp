@@ -9,10 +9,9 @@
 #include <QDir>
 
 #include <algorithm>
+#include <map>
 
 namespace {
-
-int totalOf(const SqlRows& rows) { return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("total")).toInt(); }
 
 QDate parseKey(const QString& key) {
     const QDate date = QDate::fromString(key, Qt::ISODate);
@@ -117,15 +116,43 @@ QCoro::Task<void> ReadingStatsRepository::logPageRead(int page) {
     }
     if (m_countedToday.contains(page)) co_return;
     m_countedToday.insert(page);
+    // Each page read is its own kept change: a full disk keeps every page's
+    // count, not only the last.
+    QList<StoreWrites::Change> changes{
+        {QStringLiteral("page %1 %2").arg(key).arg(page), [key](SqliteDatabase& d) {
+             if (d.rawUpdate(QStringLiteral("UPDATE reading_log SET pages_read = pages_read + 1 WHERE date = ?"),
+                             {key}) == 0)
+                 d.rawInsert(QStringLiteral("INSERT INTO reading_log (date, pages_read) VALUES (?, 1)"), {key});
+         }}};
     try {
         auto db = co_await database();
-        // Each page read is its own kept change: a full disk keeps every
-        // page's count, not only the last.
-        m_writes.write(db, QStringLiteral("page %1 %2").arg(key).arg(page), [key](SqliteDatabase& d) {
-            if (d.rawUpdate(QStringLiteral("UPDATE reading_log SET pages_read = pages_read + 1 WHERE date = ?"),
-                            {key}) == 0)
-                d.rawInsert(QStringLiteral("INSERT INTO reading_log (date, pages_read) VALUES (?, 1)"), {key});
-        });
+        bool damaged = false;
+        try {
+            m_writes.write(db, changes);
+        } catch (const SqliteError& e) {
+            if (!isDamagedDatabaseError(e)) throw;
+            damaged = true;
+        }
+        if (damaged) {
+            // The file went bad under the open store: opened again, it is set
+            // aside and rebuilt from what still reads (the user is told).
+            // Today's pages this run counted before this one are in memory;
+            // the day holds at least them, after the kept pages' own
+            // increments, so none counts twice.
+            m_db->close();
+            m_db.reset();
+            db = co_await database();
+            const int counted = int(m_countedToday.size()) - 1;
+            if (counted > 0)
+                changes.prepend({QStringLiteral("today %1").arg(key), [key, counted](SqliteDatabase& d) {
+                                     d.execute(
+                                         QStringLiteral("INSERT INTO reading_log (date, pages_read) VALUES (?, ?) "
+                                                        "ON CONFLICT (date) DO UPDATE SET pages_read = "
+                                                        "MAX(pages_read, excluded.pages_read)"),
+                                         {key, counted});
+                                 }});
+            m_writes.write(db, changes);
+        }
     } catch (const std::exception& e) {
         // Neither written nor kept: the page counts when it is read again.
         if (m_todayKey == key) m_countedToday.remove(page);
@@ -134,19 +161,32 @@ QCoro::Task<void> ReadingStatsRepository::logPageRead(int page) {
     }
 }
 
+std::map<QString, int> ReadingStatsRepository::loggedDays(SqliteDatabase& db) const {
+    std::map<QString, int> days;
+    for (const SqlRow& row : db.rawQuery(QStringLiteral("SELECT date, pages_read FROM reading_log")))
+        days[row.value(QStringLiteral("date")).toString()] += row.value(QStringLiteral("pages_read")).toInt();
+    // A page the disk refused is kept under "page <day> <page>": it counts
+    // on its day as it will once written.
+    for (const auto& [dayAndPage, shown] : m_writes.keptUnder(QStringLiteral("page ")))
+        ++days[dayAndPage.section(u' ', 0, 0)];
+    return days;
+}
+
 QCoro::Task<int> ReadingStatsRepository::getCurrentStreak() {
     try {
         auto db = co_await database();
-        const SqlRows rows =
-            db->rawQuery(QStringLiteral("SELECT date FROM reading_log WHERE pages_read > 0 ORDER BY date DESC"));
-        if (rows.isEmpty()) co_return 0;
+        QList<QString> read;  // newest first
+        const std::map<QString, int> days = loggedDays(*db);
+        for (auto it = days.rbegin(); it != days.rend(); ++it)
+            if (it->second > 0) read.append(it->first);
+        if (read.isEmpty()) co_return 0;
         const QDate now = today();
-        const QDate newest = parseKey(rows.first().value(QStringLiteral("date")).toString());
+        const QDate newest = parseKey(read.first());
         if (newest != now && newest != now.addDays(-1)) co_return 0;
         int streak = 1;
         QDate previous = newest;
-        for (qsizetype i = 1; i < rows.size(); ++i) {
-            const QDate date = parseKey(rows.at(i).value(QStringLiteral("date")).toString());
+        for (qsizetype i = 1; i < read.size(); ++i) {
+            const QDate date = parseKey(read.at(i));
             if (date.daysTo(previous) != 1) break;
             ++streak;
             previous = date;
@@ -160,11 +200,11 @@ QCoro::Task<int> ReadingStatsRepository::getCurrentStreak() {
 QCoro::Task<std::optional<DayReading>> ReadingStatsRepository::getBestDay() {
     try {
         auto db = co_await database();
-        const SqlRows rows = db->rawQuery(
-            QStringLiteral("SELECT date, pages_read FROM reading_log ORDER BY pages_read DESC, date DESC LIMIT 1"));
-        if (rows.isEmpty()) co_return std::nullopt;
-        co_return DayReading{rows.first().value(QStringLiteral("date")).toString(),
-                             rows.first().value(QStringLiteral("pages_read")).toInt()};
+        std::optional<DayReading> best;
+        // Days in order: the later of two equal days wins.
+        for (const auto& [day, pages] : loggedDays(*db))
+            if (!best || pages >= best->pagesRead) best = DayReading{day, pages};
+        co_return best;
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
@@ -173,8 +213,9 @@ QCoro::Task<std::optional<DayReading>> ReadingStatsRepository::getBestDay() {
 QCoro::Task<int> ReadingStatsRepository::getAllTimeTotalPages() {
     try {
         auto db = co_await database();
-        co_return totalOf(
-            db->rawQuery(QStringLiteral("SELECT COALESCE(SUM(pages_read), 0) AS total FROM reading_log")));
+        int total = 0;
+        for (const auto& [day, pages] : loggedDays(*db)) total += pages;
+        co_return total;
     } catch (const std::exception&) {
         co_return 0;
     }
@@ -182,14 +223,11 @@ QCoro::Task<int> ReadingStatsRepository::getAllTimeTotalPages() {
 
 QCoro::Task<QList<QDate>> ReadingStatsRepository::getWeeksWithData() {
     auto db = co_await database();
-    SqlQuery q;
-    q.columns = {QStringLiteral("date")};
-    q.orderBy = QStringLiteral("date DESC");
-    const SqlRows rows = db->query(QStringLiteral("reading_log"), q);
+    const std::map<QString, int> days = loggedDays(*db);
     QList<QDate> weeks;
-    if (rows.isEmpty()) co_return weeks;
-    for (const SqlRow& row : rows) {
-        const QDate start = saturdayOf(parseKey(row.value(QStringLiteral("date")).toString()));
+    if (days.empty()) co_return weeks;
+    for (const auto& [day, pages] : days) {
+        const QDate start = saturdayOf(parseKey(day));
         if (!weeks.contains(start)) weeks.append(start);
     }
     const QDate current = saturdayOf(today());
@@ -200,25 +238,22 @@ QCoro::Task<QList<QDate>> ReadingStatsRepository::getWeeksWithData() {
 
 QCoro::Task<QList<DayReading>> ReadingStatsRepository::getWeekData(QDate start) {
     auto db = co_await database();
-    SqlQuery q;
-    q.where = QStringLiteral("date >= ? AND date <= ?");
-    q.whereArgs = {dayKey(start), dayKey(start.addDays(6))};
-    QHash<QString, int> pages;
-    for (const SqlRow& row : db->query(QStringLiteral("reading_log"), q))
-        pages.insert(row.value(QStringLiteral("date")).toString(), row.value(QStringLiteral("pages_read")).toInt());
+    const std::map<QString, int> days = loggedDays(*db);
     QList<DayReading> week;
     for (int i = 0; i < 7; ++i) {
         const QString key = dayKey(start.addDays(i));
-        week.append({key, pages.value(key)});
+        const auto day = days.find(key);
+        week.append({key, day == days.end() ? 0 : day->second});
     }
     co_return week;
 }
 
 QCoro::Task<int> ReadingStatsRepository::getTotalPagesForDateRange(QDate from, QDate to) {
     auto db = co_await database();
-    const QVariantList range{dayKey(from), dayKey(to)};
-    const SqlRows rows = db->rawQuery(
-        QStringLiteral("SELECT COALESCE(SUM(pages_read), 0) AS total FROM reading_log WHERE date >= ? AND date <= ?"),
-        range);
-    co_return totalOf(rows);
+    const std::map<QString, int> days = loggedDays(*db);
+    int total = 0;
+    // Day keys sort as the days do.
+    for (auto it = days.lower_bound(dayKey(from)); it != days.end() && it->first <= dayKey(to); ++it)
+        total += it->second;
+    co_return total;
 }

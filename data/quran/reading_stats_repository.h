@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,9 @@ public:
 
 private:
     QCoro::Task<std::shared_ptr<SqliteDatabase>> database();
+    // Pages per day key: the file's, with the pages the disk refused (kept,
+    // written later) on their days, which every read shows as read.
+    std::map<QString, int> loggedDays(SqliteDatabase& db) const;
     static QDate today();
 
     QString m_path;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTimeZone>
 
 #include <cerrno>
@@ -67,8 +68,21 @@ TEST_F(ReadingStatsRepositoryTest, PagesTheDiskRefusesAreKeptAndAFailedPageCount
         {
             const write_faults::FullDiskScope fault(dir.path(), err);
             for (int page : {1, 2, 3, 2}) awaitTask(store.logPageRead(page));
+            // Every read shows the kept pages as read.
+            EXPECT_EQ(pagesOn(day.toLatin1()), 3);
+            EXPECT_EQ(awaitTask(store.getTotalPagesForDateRange(QDate::fromString(day, Qt::ISODate),
+                                                                QDate::fromString(day, Qt::ISODate))),
+                      3);
+            // The read-only day follows the full one, whose 4 pages were written.
+            EXPECT_EQ(awaitTask(store.getCurrentStreak()), err == ENOSPC ? 1 : 2);
+            EXPECT_EQ(awaitTask(store.getBestDay()),
+                      err == ENOSPC ? (DayReading{day, 3}) : (DayReading{QStringLiteral("2026-04-01"), 4}));
+            EXPECT_EQ(awaitTask(store.getWeeksWithData()).size(), 1);
         }
-        EXPECT_EQ(pagesOn(day.toLatin1()), 0);
+        EXPECT_TRUE(SqliteDatabase::open(dir.file(QStringLiteral("reading_stats.db")))
+                        ->rawQuery(QStringLiteral("SELECT 1 FROM reading_log WHERE date = ?"), {day})
+                        .isEmpty())
+            << "written while the disk refused it";
         awaitTask(store.logPageRead(4));
         EXPECT_EQ(pagesOn(day.toLatin1()), 4);
     }
@@ -79,6 +93,46 @@ TEST_F(ReadingStatsRepositoryTest, PagesTheDiskRefusesAreKeptAndAFailedPageCount
     awaitTask(store.logPageRead(9));
     EXPECT_EQ(pagesOn("2026-04-02"), 5);
     user_notice::resetForTesting();
+}
+
+// The file goes bad under the open store. The next page sets it aside and
+// rebuilds it from what still reads, and the pages this run counted today
+// are in the rebuilt store (once: a day that came back keeps the larger
+// count), with the page that found the damage.
+TEST_F(ReadingStatsRepositoryTest, ARebuiltLogKeepsTheRunsPagesOfToday) {
+    const struct {
+        const char* damage;
+        bool everyByte;  // else the header alone, which the rebuild reads past
+        int day;         // of May; the day before holds 4 pages from before the run
+        int earlier;     // pages of the day before once rebuilt
+    } cases[] = {{"the header", false, 3, 4}, {"every byte", true, 6, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        QList<user_notice::Notice> told;
+        user_notice::setPresenter([&](const user_notice::Notice& n) { told.append(n); });
+        const QString path = dir.file(QStringLiteral("reading_stats.db"));
+        const QByteArray today = QDate(2026, 5, c.day).toString(Qt::ISODate).toLatin1();
+        const QByteArray before = QDate(2026, 5, c.day - 1).toString(Qt::ISODate).toLatin1();
+        rows({{before.constData(), 4}});
+        at(5, c.day, 12);
+        for (int page = 1; page <= 9; ++page) awaitTask(store.logPageRead(page));
+        ASSERT_EQ(pagesOn(today), 9);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            // The header's change counter goes in both, so the open store reads the file anew.
+            file.write(QByteArray(c.everyByte ? file.size() : 100, '\x5a'));
+        }
+        awaitTask(store.logPageRead(10));
+        EXPECT_EQ(pagesOn(today), 10);
+        EXPECT_EQ(pagesOn(before), c.earlier);
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.first().kind, user_notice::Kind::storeRebuilt);
+        awaitTask(store.logPageRead(3));
+        EXPECT_EQ(pagesOn(today), 10) << "a page of today counted again";
+        user_notice::setPresenter(nullptr);
+        user_notice::resetForTesting();
+    }
 }
 
 TEST_F(ReadingStatsRepositoryTest, StreaksCountCalendarDays) {

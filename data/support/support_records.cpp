@@ -165,7 +165,9 @@ SupportMessage SupportMessage::fromJson(const QJsonObject& json) {
     m.seq = fields.requiredInteger(QStringLiteral("seq"));
     m.id = fields.requiredText(QStringLiteral("id"));
     m.clientId = fields.optionalText(QStringLiteral("clientId"));
-    m.fromStaff = fields.optionalText(QStringLiteral("from")).value_or(QString()) == QLatin1String("staff");
+    // Only the exact text marks a reply of the desk; any other value, of any
+    // type, is the user's.
+    m.fromStaff = json.value(QStringLiteral("from")) == QJsonValue(QStringLiteral("staff"));
     m.via = fields.optionalText(QStringLiteral("via"));
     m.text = fields.optionalText(QStringLiteral("text")).value_or(QString());
     m.at = supportTimeFromMs(fields.optionalInteger(QStringLiteral("at")).value_or(0));

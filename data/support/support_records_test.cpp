@@ -59,6 +59,8 @@ TEST(SupportRecordsTest, ReadingTakesDefaultsAndOnlyExactValues) {
     EXPECT_EQ(supportTimeToMs(m.at), 0);
     EXPECT_TRUE(m.toJson().contains("\"from\":\"user\""));
     EXPECT_TRUE(m.toJson().contains("\"attachments\":[]"));
+    for (const char* from : {R"({"seq":1,"id":"a","from":1})", R"({"seq":1,"id":"a","from":true})"})
+        EXPECT_FALSE(SupportMessage::fromJson(object(from)).fromStaff) << from;
 
     const SupportAttachment a = SupportAttachment::fromJson(object(R"({"id":"f","poster":"true","kind":"Image"})"));
     EXPECT_FALSE(a.poster);

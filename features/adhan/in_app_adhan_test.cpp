@@ -179,7 +179,7 @@ TEST_F(InAppAdhanTest, TheBannerSitsAtTheBottomAndIsReplacedNotStacked) {
     EXPECT_EQ(m_window.findChildren<AdhanBanner*>().size(), 1);
     EXPECT_EQ(banner->label(), QStringLiteral("الظهر"));
     EXPECT_EQ(banner->layoutDirection(), Qt::RightToLeft);  // also in the English interface
-    EXPECT_EQ(AdhanBanner::title(), QStringLiteral("الأذان"));
+    EXPECT_EQ(AdhanBanner::title(), QStringLiteral("Adhan"));
 
     const QRectF card = banner->cardRect().translated(banner->pos());
     EXPECT_EQ(card.left(), 16);

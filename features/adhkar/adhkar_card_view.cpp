@@ -3,6 +3,7 @@
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/blur.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/adhkar/adhkar_auto_fit.h"
 #include "features/adhkar/adhkar_fit_view.h"
@@ -176,7 +177,14 @@ public:
         setFixedSize(44, 44);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        // A button that turns disabled or enabled fades to its new opacity.
+        m_fade.setDuration(160);
+        connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_opacity = v.toReal();
+            update();
+        });
     }
+    qreal shownOpacity() const { return m_opacity; }
     void setGlyph(FaGlyph glyph, QColor color = {}) {
         m_glyph = glyph;
         m_color = color;
@@ -188,7 +196,7 @@ protected:
         const bool dark = AppColors::isDark(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(isEnabled() ? 1.0 : 0.48);
+        p.setOpacity(m_opacity);
         const qreal scale = isDown() ? 0.94 : 1.0;
         p.translate(width() / 2.0, height() / 2.0);
         p.scale(scale, scale);
@@ -207,9 +215,24 @@ protected:
         FaIcon::paint(p, circle, m_glyph, 16, ink);
     }
 
+    void changeEvent(QEvent* e) override {
+        QAbstractButton::changeEvent(e);
+        if (e->type() != QEvent::EnabledChange) return;
+        m_fade.stop();
+        if (!isVisible()) {
+            m_opacity = isEnabled() ? 1.0 : 0.48;
+            return;
+        }
+        m_fade.setStartValue(m_opacity);
+        m_fade.setEndValue(isEnabled() ? 1.0 : 0.48);
+        m_fade.start();
+    }
+
 private:
     FaGlyph m_glyph;
     QColor m_color;
+    QVariantAnimation m_fade;
+    qreal m_opacity = 1.0;
 };
 
 // The count button: a gold ring of the dhikr's progress around the number
@@ -276,9 +299,27 @@ protected:
         p.setBrush(dark ? QColor(255, 255, 255, 30) : QColor(0xFB, 0xF6, 0xEC));
         p.drawEllipse(QRectF(-22, -22, 44, 44));
         p.setOpacity(m_digitT);
-        p.setFont(adhkarReaderFont(19, 800));
-        p.setPen(dark ? QColor(255, 255, 255, 235) : QColor(0x2E, 0x25, 0x1B));
-        p.drawText(QRectF(-22, -22 + (1 - m_digitT) * 5, 44, 44), Qt::AlignCenter, m_text);
+        const QRectF digits(-22, -22 + (1 - m_digitT) * 5, 44, 44);
+        const QColor ink = dark ? QColor(255, 255, 255, 235) : QColor(0x2E, 0x25, 0x1B);
+        // The number comes in out of a slight blur, 2 px at its start.
+        const qreal blur = 2 * (1 - m_digitT);
+        if (blur > 0.05) {
+            const qreal dpr = devicePixelRatioF();
+            QImage shot(QSize(44, 44) * dpr, QImage::Format_ARGB32_Premultiplied);
+            shot.setDevicePixelRatio(dpr);
+            shot.fill(Qt::transparent);
+            QPainter q(&shot);
+            q.setRenderHint(QPainter::TextAntialiasing);
+            q.setFont(adhkarReaderFont(19, 800));
+            q.setPen(ink);
+            q.drawText(QRectF(0, 0, 44, 44), Qt::AlignCenter, m_text);
+            q.end();
+            p.drawImage(digits.topLeft(), gaussianBlurred(shot, blur));
+        } else {
+            p.setFont(adhkarReaderFont(19, 800));
+            p.setPen(ink);
+            p.drawText(digits, Qt::AlignCenter, m_text);
+        }
     }
 
 private:
@@ -291,7 +332,9 @@ private:
     bool m_started = false;
 };
 
-// The pill with the position that opens the wird's picker.
+// The pill with the position that opens the wird's picker. Its words
+// cross-fade when the position or the count changes, and its colour moves
+// to gold (or back) when the wird is customised (or no longer).
 class AdhkarCardView::PositionLabel : public QAbstractButton {
 public:
     explicit PositionLabel(QWidget* parent) : QAbstractButton(parent) {
@@ -300,20 +343,47 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setFixedHeight(30);
+        m_words.setDuration(200);
+        m_words.setStartValue(0.0);
+        m_words.setEndValue(1.0);
+        connect(&m_words, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        m_tint.setDuration(220);
+        m_tint.setEasingCurve(QEasingCurve::OutCubic);
+        connect(&m_tint, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_gold = v.toReal();
+            update();
+        });
     }
     void setState(int position, int active, int all, bool customised) {
         const QString text = QStringLiteral("\u200F") + QCoreApplication::translate("AdhkarCardView", "%1 من %2")
                                                             .arg(formatNumerals(QString::number(position + 1)),
                                                                  formatNumerals(QString::number(active)));
+        if (!this->text().isEmpty() && text != this->text()) {
+            m_before = this->text();
+            m_words.stop();
+            m_words.start();
+        }
+        if (m_started && customised != m_customised) {
+            m_tint.stop();
+            m_tint.setStartValue(m_gold);
+            m_tint.setEndValue(customised ? 1.0 : 0.0);
+            m_tint.start();
+        } else if (!m_started) {
+            m_gold = customised ? 1.0 : 0.0;
+        }
+        m_started = true;
         m_customised = customised;
         setText(text);
         setToolTip(customised ? QCoreApplication::translate("AdhkarCardView", "%1 من %2 في الورد · تخصيص")
                                     .arg(formatNumerals(QString::number(active)), formatNumerals(QString::number(all)))
                               : QCoreApplication::translate("AdhkarCardView", "تخصيص الأذكار في الورد"));
-        setFixedWidth(QFontMetrics(adhkarReaderFont(12.5, 700)).horizontalAdvance(text) + 52);
+        const QFontMetrics metrics(adhkarReaderFont(12.5, 700));
+        setFixedWidth(std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(shownBefore())) + 52);
         update();
     }
     bool customised() const { return m_customised; }
+    bool wordsChanging() const { return m_words.state() == QAbstractAnimation::Running; }
+    bool tintChanging() const { return m_tint.state() == QAbstractAnimation::Running; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -325,21 +395,41 @@ protected:
         p.scale(s, s);
         p.translate(-width() / 2.0, -height() / 2.0);
         const QRectF box = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
-        const QColor ink = m_customised ? kAdhkarGold : adhkarWithAlpha(theme.onSurface, 0.7);
-        p.setPen(QPen(m_customised ? adhkarWithAlpha(kAdhkarGold, 0.55)
-                                   : adhkarWithAlpha(theme.onSurface, hasFocus() ? 0.4 : 0.12),
-                      1));
-        p.setBrush(m_customised ? adhkarWithAlpha(kAdhkarGold, 0.14) : adhkarWithAlpha(theme.onSurface, 0.05));
+        const auto mixed = [this](const QColor& plain, const QColor& gold) {
+            return QColor::fromRgbF(plain.redF() + (gold.redF() - plain.redF()) * m_gold,
+                                    plain.greenF() + (gold.greenF() - plain.greenF()) * m_gold,
+                                    plain.blueF() + (gold.blueF() - plain.blueF()) * m_gold,
+                                    plain.alphaF() + (gold.alphaF() - plain.alphaF()) * m_gold);
+        };
+        const QColor ink = mixed(adhkarWithAlpha(theme.onSurface, 0.7), kAdhkarGold);
+        p.setPen(QPen(
+            mixed(adhkarWithAlpha(theme.onSurface, hasFocus() ? 0.4 : 0.12), adhkarWithAlpha(kAdhkarGold, 0.55)), 1));
+        p.setBrush(mixed(adhkarWithAlpha(theme.onSurface, 0.05), adhkarWithAlpha(kAdhkarGold, 0.14)));
         p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
         p.setFont(adhkarReaderFont(12.5, 700));
         p.setPen(ink);
         // Right to left: the words, then the sliders at the left.
-        p.drawText(QRectF(34, 0, width() - 34 - 14, height()), Qt::AlignCenter, text());
+        const QRectF words(34, 0, width() - 34 - 14, height());
+        const qreal t = wordsChanging() ? m_words.currentValue().toReal() : 1.0;
+        if (t < 1 && !m_before.isEmpty()) {
+            p.setOpacity(QEasingCurve(QEasingCurve::InCubic).valueForProgress(1 - t));
+            p.drawText(words, Qt::AlignCenter, m_before);
+        }
+        p.setOpacity(t < 1 ? QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t) : 1.0);
+        p.drawText(words, Qt::AlignCenter, text());
+        p.setOpacity(1);
         FaIcon::paint(p, QRectF(12, (height() - 14) / 2.0, 14, 14), kSlidersGlyph, 11, ink);
     }
 
 private:
+    QString shownBefore() const { return wordsChanging() ? m_before : QString(); }
+
     bool m_customised = false;
+    bool m_started = false;
+    qreal m_gold = 0;  // 0 neutral, 1 gold
+    QString m_before;
+    QVariantAnimation m_words;
+    QVariantAnimation m_tint;
 };
 
 // The card face: rounded, bordered, one tap target that gives a little
@@ -498,3 +588,9 @@ void AdhkarCardView::apply(const State& s) {
 }
 
 QAbstractButton* AdhkarCardView::card() const { return m_card; }
+
+bool AdhkarCardView::positionWordsChanging() const { return m_position->wordsChanging(); }
+
+bool AdhkarCardView::positionTintChanging() const { return m_position->tintChanging(); }
+
+qreal AdhkarCardView::previousButtonOpacity() const { return m_previous->shownOpacity(); }

@@ -45,6 +45,11 @@ public:
     void apply(const State& s);
 
     QAbstractButton* card() const;
+    // The motion of the bar: the position pill's words cross-fading, its
+    // colour moving to or from gold, the previous button's opacity.
+    bool positionWordsChanging() const;
+    bool positionTintChanging() const;
+    qreal previousButtonOpacity() const;
 
 private:
     class CardSurface;

@@ -5,16 +5,17 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/reduced_motion.h"
 #include "ui/widgets/adaptive_button.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/kit_button.h"
+#include "ui/widgets/motion_effect.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
 #include <QAbstractButton>
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -28,8 +29,6 @@ namespace {
 
 constexpr FaGlyph kCheckGlyph = faSolid(0xF00C);
 constexpr FaGlyph kRestartGlyph = faSolid(0xF2F9);
-
-bool s_reducedMotion = false;
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -46,37 +45,6 @@ QLabel* textLine(const QString& text, const QFont& f, const QColor& color, QWidg
     setTextColour(label, color);
     return label;
 }
-
-// A box that holds its child at its place lowered by `offset` of the
-// child's own height.
-class RiseBox : public QWidget {
-public:
-    RiseBox(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child) {
-        child->setParent(this);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    }
-    void setOffset(double offset) {
-        m_offset = offset;
-        place();
-    }
-    QSize sizeHint() const override { return m_child->sizeHint(); }
-    QSize minimumSizeHint() const override { return m_child->minimumSizeHint(); }
-    bool hasHeightForWidth() const override { return m_child->hasHeightForWidth(); }
-    int heightForWidth(int w) const override { return m_child->heightForWidth(w); }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(); }
-
-private:
-    void place() {
-        const int h = height();
-        const int hint = m_child->sizeHint().width();
-        const int w = std::min(width(), std::max(hint, 1));
-        m_child->setGeometry((width() - w) / 2, qRound(m_offset * h), w, h);
-    }
-    QWidget* m_child;
-    double m_offset = 0;
-};
 
 // The classic badge: the glow, the ring and the check mark, scaled by the
 // elastic-out curve of the run.
@@ -200,8 +168,10 @@ AdhkarCompletionScreenBase::AdhkarCompletionScreenBase(int total, QWidget* paren
 }
 
 void AdhkarCompletionScreenBase::track(QWidget* child, double begin, double end, double rise) {
-    auto* effect = new QGraphicsOpacityEffect(child);
-    effect->setOpacity(0);
+    auto* effect = new MotionEffect(child);
+    MotionEffect::State hidden;
+    hidden.opacity = 0;
+    effect->setState(hidden);
     child->setGraphicsEffect(effect);
     m_tracked.append({child, effect, begin, end, rise});
 }
@@ -229,8 +199,11 @@ void AdhkarCompletionScreenBase::applyTimeline() {
     const double v = m_controller.value();
     for (const Tracked& t : m_tracked) {
         const double a = interval(v, t.begin, t.end);
-        t.effect->setOpacity(a);
-        if (auto* box = dynamic_cast<RiseBox*>(t.child)) box->setOffset(t.rise * (1 - a));
+        // Fading in, and rising from `rise` of its own height below.
+        MotionEffect::State state;
+        state.opacity = a;
+        state.shift = QPointF(0, t.rise * t.child->height() * (1 - a));
+        t.effect->setState(state);
     }
 }
 
@@ -242,16 +215,13 @@ AdhkarClassicCompletionScreen::AdhkarClassicCompletionScreen(int total, std::fun
     const AppTheme& theme = AppTheme::of(parent ? parent : this);
     auto* badge = new ClassicBadge(m_controller, this);
     QFont titleFont = adhkarReaderFont(24, 800);
-    auto* title = new RiseBox(textLine(QCoreApplication::translate("AdhkarCompletionScreen", "أتممتَ الأذكار"),
-                                       titleFont, adhkarWithAlpha(theme.onSurface, 0.92), this),
-                              this);
+    auto* title = textLine(QCoreApplication::translate("AdhkarCompletionScreen", "أتممتَ الأذكار"), titleFont,
+                           adhkarWithAlpha(theme.onSurface, 0.92), this);
     title->setObjectName(QStringLiteral("adhkarCompletionTitle"));
-    auto* blessing = new RiseBox(textLine(QCoreApplication::translate("AdhkarCompletionScreen", "تقبّل الله منك"),
-                                          adhkarReaderFont(16, 600), adhkarWithAlpha(theme.onSurface, 0.55), this),
-                                 this);
-    auto* count = new RiseBox(
-        textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this),
-        this);
+    auto* blessing = textLine(QCoreApplication::translate("AdhkarCompletionScreen", "تقبّل الله منك"),
+                              adhkarReaderFont(16, 600), adhkarWithAlpha(theme.onSurface, 0.55), this);
+    auto* count =
+        textLine(adhkarCompletionCountLine(total), adhkarReaderFont(12, 700), adhkarWithAlpha(kAdhkarGold, 0.9), this);
     count->setObjectName(QStringLiteral("adhkarCompletionCount"));
     // The classic pill: the words and the clockwise arrow after them.
     auto* restart = new KitButton(QStringLiteral("readerPrimary"),
@@ -270,8 +240,8 @@ AdhkarClassicCompletionScreen::AdhkarClassicCompletionScreen(int total, std::fun
     track(title, 0.28, 0.72, 0.12);
     track(blessing, 0.38, 0.82, 0.12);
     track(count, 0.44, 0.88, 0.12);
-    track(restart, 0.52, 1.0, 0);
-    track(back, 0.52, 1.0, 0);
+    track(restart, 0.52, 1.0, 0.08);
+    track(back, 0.52, 1.0, 0.08);
     finishLayout(badge, QList<QWidget*>{title, blessing, count});
     if (theme.dark) static_cast<QVBoxLayout*>(layout())->insertSpacing(layout()->count() - 1, 12);
     setTabOrder(restart, back);
@@ -280,8 +250,6 @@ AdhkarClassicCompletionScreen::AdhkarClassicCompletionScreen(int total, std::fun
 }
 
 // ----- shared
-
-void AdhkarSharedCompletionScreen::setReducedMotionForTesting(bool on) { s_reducedMotion = on; }
 
 AdhkarSharedCompletionScreen::AdhkarSharedCompletionScreen(int total, std::function<void()> onRestart,
                                                            std::function<void()> onBack, QWidget* parent)
@@ -318,7 +286,7 @@ AdhkarSharedCompletionScreen::AdhkarSharedCompletionScreen(int total, std::funct
     QPointer<AdhkarSharedCompletionScreen> self(this);
     QTimer::singleShot(0, this, [self] {
         if (!self) return;
-        if (s_reducedMotion)
+        if (platformReducesMotion())
             self->m_controller.setValue(1);
         else
             self->m_controller.forward();

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QPainter;
-class QGraphicsOpacityEffect;
+class MotionEffect;
 
 // The unit step response of a damped spring, scaled so that it ends at
 // exactly 1: it overshoots past 1 in the middle when under-damped.
@@ -54,7 +54,7 @@ protected:
 private:
     struct Tracked {
         QWidget* child;
-        QGraphicsOpacityEffect* effect;
+        MotionEffect* effect;
         double begin, end, rise;
     };
     QList<Tracked> m_tracked;
@@ -78,6 +78,4 @@ class AdhkarSharedCompletionScreen : public AdhkarCompletionScreenBase {
 public:
     AdhkarSharedCompletionScreen(int total, std::function<void()> onRestart, std::function<void()> onBack,
                                  QWidget* parent = nullptr);
-    // Reduced motion, as the platform would ask for it.
-    static void setReducedMotionForTesting(bool on);
 };

@@ -9,6 +9,7 @@
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/adaptive_button.h"
+#include "ui/widgets/fading_picture.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/round_glyph_button.h"
@@ -26,6 +27,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -406,6 +408,13 @@ void AdhkarDetailScreen::refresh() {
     const bool animate = state == QLatin1String("card") && m_shownState == QLatin1String("card");
     m_shownState = state;
     m_shownItemId = itemId;
+    // From one card to the next the old one fades out as the new fades in.
+    QPixmap leaving;
+    QRect leavingGeometry;
+    if (animate && m_body && m_body->isVisible()) {
+        leaving = m_body->grab();
+        leavingGeometry = m_body->geometry();
+    }
     if (m_body) {
         m_body->hide();
         m_body->deleteLater();
@@ -488,6 +497,14 @@ void AdhkarDetailScreen::refresh() {
             this);
     } else {
         buildCard(active[m_currentIndex], animate);
+        // The card that leaves, as a picture fading out over the one coming
+        // in: it takes no taps and names no button, so every tap reaches the
+        // new card.
+        if (!leaving.isNull()) {
+            auto* picture = new FadingPicture(std::move(leaving), leavingGeometry, kAdvanceDelayMs,
+                                              QEasingCurve::InCubic, m_card->parentWidget());
+            picture->setObjectName(QStringLiteral("adhkarLeavingCard"));
+        }
         return;
     }
     m_body = body;

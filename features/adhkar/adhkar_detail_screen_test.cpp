@@ -37,6 +37,8 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -136,6 +138,13 @@ protected:
         return button(name);
     }
     int done(qint64 id) { return controller->doneCountForItem(id); }
+    // The card on screen now (a refresh may build it anew). The view has no
+    // meta-object of its own: it is found by name.
+    AdhkarCardView* shownCard() {
+        for (QWidget* w : m_screen->findChildren<QWidget*>(QStringLiteral("adhkarCardView")))
+            if (auto* c = dynamic_cast<AdhkarCardView*>(w); c && c->isVisible()) return c;
+        return nullptr;
+    }
     // The card of the current dhikr is the one on screen.
     bool settled() {
         return waitUntil([&] {
@@ -187,6 +196,12 @@ TEST_F(AdhkarDetailScreenTest, TapsCountAdvanceAfterTheWaitAndEndOnTheCompletion
     QTest::mouseClick(during, Qt::LeftButton, {}, during->rect().center());
     ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 1 && !screen->isBusy(); }));
     EXPECT_EQ(done(12), 0) << "the tap during the wait is not carried to the next dhikr";
+    // The card that left fades out over the new one, then goes.
+    EXPECT_TRUE(m_screen->findChild<QWidget*>(QStringLiteral("adhkarLeavingCard")));
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !m_screen->findChild<QWidget*>(QStringLiteral("adhkarLeavingCard"));
+    }));
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return screen->currentIndex() == 2 && !screen->isBusy(); }));
     EXPECT_EQ(done(11), 3);
@@ -305,8 +320,20 @@ TEST_F(AdhkarDetailScreenTest, PreviousUndoesCountsBeforeSteppingBackAndTheEndsA
     ASSERT_TRUE(previous);
     EXPECT_FALSE(previous->isEnabled());
     EXPECT_EQ(previous->toolTip(), QStringLiteral("لا يوجد ذكر سابق"));
+    ASSERT_TRUE(shownCard());
+    EXPECT_DOUBLE_EQ(shownCard()->previousButtonOpacity(), 0.48) << "shown disabled at once";
     tapCount();
     ASSERT_TRUE(waitUntil([&] { return done(11) == 1; }));
+    // Enabled by the count, it fades to full opacity over 160 ms.
+    qreal lowest = 1.0;
+    ASSERT_TRUE(waitUntil([&] {
+        AdhkarCardView* card = shownCard();
+        QAbstractButton* b = button("adhkarPreviousButton");
+        if (!card || !b || !b->isEnabled()) return false;
+        lowest = std::min(lowest, card->previousButtonOpacity());
+        return card->previousButtonOpacity() == 1.0;
+    }));
+    EXPECT_LT(lowest, 1.0);
     tapCount();
     ASSERT_TRUE(waitUntil([&] {
         QAbstractButton* b = button("adhkarPreviousButton");
@@ -399,6 +426,10 @@ TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChang
     ASSERT_TRUE(waitUntil([&] { return (picker = inOpenSheet<AdhkarProgressionPicker>(&m_window)) != nullptr; }));
     EXPECT_EQ(picker->metricText(), QStringLiteral("3 من 3 مفعّلة"));
     EXPECT_FALSE(picker->restoreAllButton()->isVisible());
+    // Its list scrolls by the kit's thin bar, not a bar with arrow buttons.
+    auto* rowsArea = picker->findChild<QScrollArea*>();
+    ASSERT_TRUE(rowsArea);
+    EXPECT_LE(rowsArea->verticalScrollBar()->sizeHint().width(), 8);
 
     awaitTask(picker->toggle(13));
     ASSERT_TRUE(waitUntil(
@@ -417,7 +448,24 @@ TEST_F(AdhkarDetailScreenTest, ThePickerKeepsOneDhikrAndTheReaderFollowsItsChang
     EXPECT_TRUE(picker->rows().isEmpty());
     EXPECT_TRUE(visible<QLabel>(picker, QStringLiteral("adhkarProgressionEmpty")));
 
+    // All back on the same card: the pill's words cross-fade to the new
+    // count and its colour leaves the gold, each in its own time.
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(waitUntil([&] { return shownCard() != nullptr; }));
+    const qint64 shownBefore = *screen->shownItemId();
+    bool crossFaded = false, tinted = false;
     awaitTask(picker->restoreAll());
+    ASSERT_TRUE(waitUntil([&] {
+        AdhkarCardView* card = shownCard();
+        if (!card) return false;
+        crossFaded |= card->positionWordsChanging();
+        tinted |= card->positionTintChanging();
+        return !card->positionWordsChanging() && !card->positionTintChanging() &&
+               button("adhkarPositionLabel")->text().endsWith(QStringLiteral("من 3"));
+    }));
+    EXPECT_EQ(screen->shownItemId(), std::optional<qint64>(shownBefore));
+    EXPECT_TRUE(crossFaded);
+    EXPECT_TRUE(tinted);
     EXPECT_EQ(controller->activeAdhkar().size(), 3);
     ASSERT_TRUE(waitUntil([&] { return !picker->restoreAllButton()->isVisible(); }));
     SheetRoute::of(picker)->close();
@@ -445,6 +493,7 @@ TEST_F(AdhkarDetailScreenTest, TheListSearchesCountsAndSaves) {
     ASSERT_TRUE(waitUntil([&] { return body.cards().size() == 3; }));
     EXPECT_EQ(body.summaryText(), QStringLiteral("1/3"));
     EXPECT_EQ(body.searchField()->placeholderText(), QStringLiteral("ابحث - أذكار الصباح"));
+    EXPECT_LE(body.scrollArea()->verticalScrollBar()->sizeHint().width(), 8) << "the kit's thin bar";
     body.searchField()->setText(QStringLiteral("   "));
     EXPECT_EQ(body.cards().size(), 3);
     body.searchField()->setText(QStringLiteral("مسلم"));
@@ -462,6 +511,22 @@ TEST_F(AdhkarDetailScreenTest, TheListSearchesCountsAndSaves) {
     body.searchField()->clear();
     EXPECT_FALSE(body.noResultsLine()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return body.cards().size() == 3; }));
+    // In a narrow list the tags of a dhikr (its place, repetitions and
+    // grade) wrap onto a second line rather than running off the card.
+    {
+        AdhkarScrollReaderBody narrow(QStringLiteral("أذكار الصباح"), *controller, &m_window);
+        narrow.resize(190, 600);
+        narrow.show();
+        ASSERT_TRUE(waitUntil([&] { return narrow.cards().size() == 3; }));
+        QCoreApplication::processEvents();
+        const QList<QLabel*> tags = narrow.cards()[2]->findChildren<QLabel*>(QStringLiteral("adhkarTinyTag"));
+        ASSERT_EQ(tags.size(), 3);
+        EXPECT_GT(tags.last()->mapTo(narrow.cards()[2], QPoint()).y(),
+                  tags.first()->mapTo(narrow.cards()[2], QPoint()).y());
+        for (QLabel* tag : tags)
+            EXPECT_LE(tag->mapTo(narrow.cards()[2], QPoint(tag->width(), 0)).x(), narrow.cards()[2]->width())
+                << "inside the card";
+    }
     auto* save = body.cards()[1]->findChild<QAbstractButton*>(QStringLiteral("adhkarListBookmark"));
     ASSERT_TRUE(save);
     EXPECT_EQ(save->toolTip(), QStringLiteral("حفظ الذكر"));

@@ -28,6 +28,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QTouchEvent>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -110,6 +111,11 @@ QString AdhkarLayout::toString() const {
 }
 
 bool adhkarReaderCompact(const QWidget* context) {
+    // The room the reader has is its window's: a short window on a tall
+    // screen sets the text as tight as a short screen does. A page not yet
+    // in a shown window goes by its screen.
+    if (const QWidget* window = context ? context->window() : nullptr; window && window->isVisible())
+        return window->height() < 700;
     const QScreen* screen = context && context->screen() ? context->screen() : QGuiApplication::primaryScreen();
     return screen && screen->size().height() < 700;
 }
@@ -269,16 +275,33 @@ private:
     double m_height = 0;
 };
 
-AdhkarMoreCue::AdhkarMoreCue(QWidget* parent) : QWidget(parent) {
+AdhkarMoreCue::AdhkarMoreCue(QWidget* parent) : QWidget(parent), m_resize(new QVariantAnimation(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QCoreApplication::translate("AdhkarFitView", "اسحب للمزيد"));
+    m_resize->setDuration(200);
+    m_resize->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_resize, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        const int w = v.toInt();
+        setGeometry(qRound(m_centre - w / 2.0), y(), w, sizeHint().height());
+        update();
+    });
 }
+
+bool AdhkarMoreCue::isResizing() const { return m_resize->state() == QAbstractAnimation::Running; }
 
 void AdhkarMoreCue::setShowLabel(bool show) {
     if (show == m_showLabel) return;
     m_showLabel = show;
     updateGeometry();
-    resize(sizeHint());
+    if (!isVisible()) {
+        resize(sizeHint());
+    } else {
+        m_resize->stop();
+        m_centre = x() + width() / 2.0;
+        m_resize->setStartValue(width());
+        m_resize->setEndValue(sizeHint().width());
+        m_resize->start();
+    }
     update();
 }
 
@@ -502,7 +525,7 @@ void AdhkarFitView::updateChrome() {
 
     const bool cueShown = extent > v + 4;
     m_cue->setShowLabel(!scrollHintSeen());
-    m_cue->resize(m_cue->sizeHint());
+    if (!m_cue->isResizing()) m_cue->resize(m_cue->sizeHint());
     const int strip = std::max(m_reserve, 28);
     m_cue->move((width() - m_cue->width()) / 2, height() - strip + (strip - m_cue->height()) / 2);
     m_cue->setVisible(cueShown);

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QScrollArea;
+class QVariantAnimation;
 class QTextDocument;
 class AdhkarMoreCue;
 class AdhkarContent;
@@ -145,8 +146,11 @@ private:
 class AdhkarMoreCue : public QWidget {
 public:
     explicit AdhkarMoreCue(QWidget* parent = nullptr);
+    // A shown chip narrows or widens to its new content over 200 ms, about
+    // its centre.
     void setShowLabel(bool show);
     bool showsLabel() const { return m_showLabel; }
+    bool isResizing() const;
     QSize sizeHint() const override;
 
 protected:
@@ -154,4 +158,6 @@ protected:
 
 private:
     bool m_showLabel = true;
+    QVariantAnimation* m_resize;
+    double m_centre = 0;  // kept while the chip resizes
 };

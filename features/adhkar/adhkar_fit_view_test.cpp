@@ -92,6 +92,19 @@ TEST_F(AdhkarFitViewTest, ShortTextStandsCentredAndLongTextScrollsWithACue) {
     EXPECT_TRUE(overflows->fadesTop());
 }
 
+// Quran is set tighter in a short reader: what counts is the height of the
+// window the reader stands in, whatever the screen's.
+TEST_F(AdhkarFitViewTest, TheReaderIsCompactInAWindowUnder700High) {
+    for (const auto& [height, compact] :
+         {std::pair{650, true}, std::pair{699, true}, std::pair{700, false}, std::pair{900, false}}) {
+        QWidget window;
+        window.resize(480, height);
+        auto* inside = new QWidget(&window);
+        window.show();
+        EXPECT_EQ(adhkarReaderCompact(inside), compact) << height;
+    }
+}
+
 TEST_F(AdhkarFitViewTest, FittingBisectsToTheLargestSizeThatFitsAndIsCached) {
     const QList<AdhkarPiece> pieces = prose(repeated(8));
     const double height = 300, width = 320;
@@ -186,6 +199,13 @@ TEST_F(AdhkarFitViewTest, DraggingTheTextRetiresTheCueWordsTheWheelDoesNot) {
     EXPECT_TRUE(AdhkarFitView::scrollHintSeen());
     EXPECT_EQ(prefs::readBool(*m_prefs, "adhkar_scroll_hint_seen"), true);
     EXPECT_FALSE(view->cue()->showsLabel());
+    // The chip narrows to the chevron over 200 ms, about its centre.
+    const auto centreOf = [](const QWidget* w) { return w->x() + w->width() / 2.0; };
+    const double centre = centreOf(view->cue());
+    EXPECT_GT(view->cue()->width(), view->cue()->sizeHint().width());
+    QTest::qWait(320);
+    EXPECT_EQ(view->cue()->width(), view->cue()->sizeHint().width());
+    EXPECT_NEAR(centreOf(view->cue()), centre, 1);
 
     // The next launch reads it back.
     AdhkarFitView::resetScrollHintForTesting();

@@ -11,6 +11,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/kit_button.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "features/adhkar/adhkar_scroll_reader.h"
 #include "ui/widgets/text_colour.h"
@@ -192,6 +193,7 @@ AdhkarProgressionPicker::AdhkarProgressionPicker(QString title, AdhkarController
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThinScrollBars(m_scroll);
     auto* content = new QWidget;
     auto* contentColumn = new QVBoxLayout(content);
     contentColumn->setContentsMargins(0, 4, 0, 4);

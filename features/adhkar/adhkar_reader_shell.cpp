@@ -171,6 +171,22 @@ AdhkarShareMenuButton::AdhkarShareMenuButton(AdhkarReaderSharePayload payload, s
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, &AdhkarShareMenuButton::openMenu);
+    m_press.setDuration(120);
+    m_press.setEasingCurve(QEasingCurve::OutQuad);
+    connect(&m_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_scale = v.toReal();
+        update();
+    });
+}
+
+void AdhkarShareMenuButton::setPressed(bool pressed) {
+    if (pressed == m_pressed) return;
+    m_pressed = pressed;
+    // The button sinks to 94 % while held and comes back when let go.
+    m_press.stop();
+    m_press.setStartValue(m_scale);
+    m_press.setEndValue(pressed ? 0.94 : 1.0);
+    m_press.start();
 }
 
 void AdhkarShareMenuButton::openMenu() {
@@ -198,14 +214,12 @@ void AdhkarShareMenuButton::choose(const QString& value) {
 }
 
 void AdhkarShareMenuButton::mousePressEvent(QMouseEvent* e) {
-    m_pressed = true;
-    update();
+    setPressed(true);
     QAbstractButton::mousePressEvent(e);
 }
 
 void AdhkarShareMenuButton::mouseReleaseEvent(QMouseEvent* e) {
-    m_pressed = false;
-    update();
+    setPressed(false);
     QAbstractButton::mouseReleaseEvent(e);
 }
 
@@ -213,9 +227,8 @@ void AdhkarShareMenuButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = AppColors::isDark(this);
-    const qreal scale = m_pressed ? 0.94 : 1.0;
     p.translate(width() / 2.0, height() / 2.0);
-    p.scale(scale, scale);
+    p.scale(m_scale, m_scale);
     const QRectF circle(-22, -22, 44, 44);
     p.setPen(Qt::NoPen);
     p.setBrush(dark ? QColor(255, 255, 255, 24) : QColor(0, 0, 0, 14));

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <optional>
@@ -57,6 +58,8 @@ public:
     void choose(const QString& value);
 
     QSize sizeHint() const override { return {44, 44}; }
+    // How far the button has sunk under a press: 1 at rest, 0.94 held.
+    qreal pressScale() const { return m_scale; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -64,9 +67,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
+    void setPressed(bool pressed);
+
     AdhkarReaderSharePayload m_payload;
     std::function<void()> m_openPdf;
     bool m_pressed = false;
+    qreal m_scale = 1;
+    QVariantAnimation m_press;
 };
 
 // What the two adhkar readers share around the dhikr on screen: the share

@@ -5,8 +5,10 @@
 #include "core/l10n/app_language.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/reduced_motion.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/glass_popup_menu.h"
+#include "ui/widgets/motion_effect.h"
 #include "ui/widgets/overlay_host.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_completion_screen.h"
@@ -42,7 +44,7 @@ protected:
         // its caller in the next pass, and a menu's wait is woken.
         QCoreApplication::processEvents();
         Teardown::run([] { Registry::instance().clear(); });
-        AdhkarSharedCompletionScreen::setReducedMotionForTesting(false);
+        setReducedMotionForTesting(std::nullopt);
     }
     std::shared_ptr<AppearanceSettings> settings;
 };
@@ -199,6 +201,21 @@ TEST_F(AdhkarReaderShellTest, AChoiceOutlivesTheButtonThatOpenedTheMenu) {
     EXPECT_EQ(toastText(), QStringLiteral("تم نسخ الذكر"));
 }
 
+TEST(AdhkarShareMenu, TheButtonSinksUnderAPressAndComesBack) {
+    QWidget window;
+    window.resize(200, 200);
+    auto* button = AdhkarReaderShell::shareMenuButton({"ورد", "نص", "", "", 1, {}, false}, {}, &window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_GT(button->pressScale(), 0.94) << "it sinks over a moment, not at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(button->pressScale(), 0.94); }, 1000));
+    // Released away from it, so no menu opens.
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(-50, -50));
+    EXPECT_LT(button->pressScale(), 1.0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(button->pressScale(), 1.0); }, 1000));
+}
+
 TEST(AdhkarSpringCurve, OvershootsThenSettlesAtOne) {
     const AdhkarSpringCurve curve{0.62, 180.0};
     EXPECT_EQ(curve.transform(0), 0);
@@ -236,7 +253,7 @@ TEST(AdhkarCompletionRing, ProgressZeroDrawsOnlyTheTrackAndOneTheWholeArc) {
 
 TEST_F(AdhkarReaderShellTest, CompletionScreensRunTheirTimelines) {
     EXPECT_EQ(adhkarCompletionCountLine(12), QStringLiteral("12 ذكراً في هذا الورد"));
-    AdhkarSharedCompletionScreen::setReducedMotionForTesting(true);
+    setReducedMotionForTesting(true);
     int back = 0, restart = 0;
     std::unique_ptr<QWidget> shared(AdhkarReaderShell::completionScreen([&] { ++back; }, [&] { ++restart; }, 5));
     auto* screen = qobject_cast<AdhkarSharedCompletionScreen*>(shared.get());
@@ -254,7 +271,13 @@ TEST_F(AdhkarReaderShellTest, CompletionScreensRunTheirTimelines) {
     QTest::qWait(100);
     EXPECT_GT(classic.value(), 0.0);
     EXPECT_LT(classic.value(), 1.0) << "the classic screen animates whatever the motion setting";
+    // Its buttons fade in rising from 8 % of their height below.
+    auto* rising = dynamic_cast<MotionEffect*>(classic.restartButton()->graphicsEffect());
+    ASSERT_TRUE(rising);
+    EXPECT_NEAR(rising->state().shift.y(), 0.08 * classic.restartButton()->height(), 0.01);
     EXPECT_TRUE(QTest::qWaitFor([&] { return classic.value() == 1.0; }, 4000));
+    EXPECT_EQ(rising->state().shift.y(), 0);
+    EXPECT_EQ(rising->state().opacity, 1);
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
+#include "ui/widgets/chip_flow.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/kit_card.h"
 #include "ui/widgets/round_glyph_button.h"
+#include "ui/widgets/thin_scroll_bars.h"
 #include "features/adhkar/adhkar_controller.h"
 #include "ui/widgets/text_colour.h"
 
@@ -85,12 +87,16 @@ QWidget* listCard(const DhikrItem& item, int position, int all, AdhkarController
     column->setSpacing(10);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    top->addWidget(tinyTag(formatNumerals(QStringLiteral("%1/%2").arg(position + 1).arg(all)), card));
-    if (item.count > 1) top->addWidget(tinyTag(adhkarRepeatLabel(item.count), card));
+    // The tags wrap onto further lines when the card is narrow.
+    QList<QWidget*> tags{tinyTag(formatNumerals(QStringLiteral("%1/%2").arg(position + 1).arg(all)), card)};
+    if (item.count > 1) tags << tinyTag(adhkarRepeatLabel(item.count), card);
     if (!item.grade.isEmpty())
-        top->addWidget(tinyTag(QCoreApplication::translate("AdhkarScrollReader", "الدرجة: %1").arg(item.grade), card));
-    top->addStretch(1);
-    top->addWidget(new ListBookmarkButton(item.id, controller, card));
+        tags << tinyTag(QCoreApplication::translate("AdhkarScrollReader", "الدرجة: %1").arg(item.grade), card);
+    auto* tagFlow = new ChipFlow(card, 6);
+    tagFlow->setObjectName(QStringLiteral("adhkarListTags"));
+    tagFlow->setChips(tags);
+    top->addWidget(tagFlow, 1);
+    top->addWidget(new ListBookmarkButton(item.id, controller, card), 0, Qt::AlignTop);
     column->addLayout(top);
     QFont prose(AppFonts::book);
     prose.setPixelSize(24);
@@ -259,6 +265,7 @@ AdhkarScrollReaderBody::AdhkarScrollReaderBody(QString title, AdhkarController& 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThinScrollBars(m_scroll);
     m_scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     content->setAutoFillBackground(false);

@@ -13,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -109,6 +111,42 @@ private:
     QColor m_color;
     bool m_withText;
 };
+
+// The card's body for assistive technology: one button that reads the
+// spoken label, counts on its press and offers the card's other moves as
+// actions; the text and the chip inside it are not read a second time.
+class AdhkarDeckBodyAccessible : public QAccessibleWidget {
+public:
+    AdhkarDeckBodyAccessible(QWidget* body, AdhkarDeckCard* card)
+        : QAccessibleWidget(body, QAccessible::Button), m_card(card) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (!m_card) return QAccessibleWidget::text(t);
+        if (t == QAccessible::Name) return m_card->options().spokenLabel;
+        if (t == QAccessible::Description) return AdhkarDeckCard::countHint();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QStringList actionNames() const override { return m_card ? m_card->accessibleActions() : QStringList(); }
+    QString localizedActionDescription(const QString& name) const override {
+        return name == pressAction() ? AdhkarDeckCard::countHint() : name;
+    }
+    void doAction(const QString& name) override {
+        if (m_card) m_card->runAccessibleAction(name);
+    }
+
+private:
+    QPointer<AdhkarDeckCard> m_card;
+};
+
+QAccessibleInterface* adhkarDeckBodyFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType() || object->objectName() != QLatin1String("adhkarDeckBody")) return nullptr;
+    auto* body = static_cast<QWidget*>(object);
+    auto* card = dynamic_cast<AdhkarDeckCard*>(body->parentWidget());
+    return card ? new AdhkarDeckBodyAccessible(body, card) : nullptr;
+}
 
 }  // namespace
 
@@ -258,11 +296,13 @@ AdhkarDeckCard::AdhkarDeckCard(Options options, QWidget* parent) : QWidget(paren
     top->addStretch(1);
     column->addLayout(top);
 
+    static const bool accessibleBody = (QAccessible::installFactory(adhkarDeckBodyFactory), true);
+    Q_UNUSED(accessibleBody);
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("adhkarDeckBody"));
     m_body->setFocusPolicy(Qt::StrongFocus);
     m_body->setAccessibleName(m_options.spokenLabel);
-    m_body->setAccessibleDescription(QCoreApplication::translate("AdhkarDeck", "عُدّ"));
+    m_body->setAccessibleDescription(countHint());
     auto* bodyColumn = new QVBoxLayout(m_body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(6);
@@ -317,6 +357,43 @@ AdhkarDeckCard::AdhkarDeckCard(Options options, QWidget* parent) : QWidget(paren
     });
     m_body->installEventFilter(this);
     for (QWidget* w : m_body->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+QString AdhkarDeckCard::countHint() { return QCoreApplication::translate("AdhkarDeck", "عُدّ"); }
+
+QStringList AdhkarDeckCard::accessibleActions() const {
+    QStringList names{QAccessibleActionInterface::pressAction()};
+    if (m_options.onUndo) names << QCoreApplication::translate("AdhkarDeck", "تراجع عن عدّة");
+    if (m_options.onNext) names << QCoreApplication::translate("AdhkarDeck", "الذكر التالي");
+    if (m_options.onPrevious) names << QCoreApplication::translate("AdhkarDeck", "الذكر السابق");
+    names << QCoreApplication::translate("AdhkarDeck", "مشاركة كصورة");
+    return names;
+}
+
+void AdhkarDeckCard::runAccessibleAction(const QString& name) {
+    if (!accessibleActions().contains(name)) return;
+    const std::function<void()>* action = nullptr;
+    if (name == QAccessibleActionInterface::pressAction())
+        action = &m_options.onTap;
+    else if (name == QCoreApplication::translate("AdhkarDeck", "تراجع عن عدّة"))
+        action = &m_options.onUndo;
+    else if (name == QCoreApplication::translate("AdhkarDeck", "الذكر التالي"))
+        action = &m_options.onNext;
+    else if (name == QCoreApplication::translate("AdhkarDeck", "الذكر السابق"))
+        action = &m_options.onPrevious;
+    else
+        action = &m_options.onShareAsPicture;
+    // A copy: the action may replace this card.
+    if (const std::function<void()> run = *action) run();
+}
+
+void AdhkarDeckCard::setSpokenLabel(const QString& label) {
+    if (label == m_options.spokenLabel) return;
+    m_options.spokenLabel = label;
+    m_body->setAccessibleName(label);
+    // The body is a live region: a new count is read out.
+    QAccessibleEvent changed(m_body, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QColor AdhkarDeckCard::surfaceColor(bool dark, bool trueBlack) {

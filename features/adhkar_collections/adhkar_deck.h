@@ -69,7 +69,15 @@ public:
     // A new count on the same card: the chip and the line animate.
     void setCount(int done, int target);
     void setSaved(bool saved);
+    // What assistive technology reads for the body, after a count.
+    void setSpokenLabel(const QString& label);
     QString statusText() const;
+    // The body's actions for assistive technology: the press counts; then
+    // undo, next and previous when the card offers them, and sharing as a
+    // picture.
+    QStringList accessibleActions() const;
+    void runAccessibleAction(const QString& name);
+    static QString countHint();
     double progressShown() const { return m_progressShown; }
     AdhkarFitView* fitView() const { return m_fit; }
     QWidget* body() const { return m_body; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -101,6 +102,53 @@ TEST_F(AdhkarDeckTest, TheStatusNamesTheRecitationAboutToBeMadeAndTheLineFollows
     EXPECT_EQ(three->saveButton()->accessibleName(), QStringLiteral("احفظ في أذكاري"));
     three->setSaved(true);
     EXPECT_EQ(three->saveButton()->accessibleName(), QStringLiteral("في أذكاري"));
+}
+
+TEST_F(AdhkarDeckTest, TheBodyIsOneButtonThatCountsAndOffersTheCardsOtherMovesAsActions) {
+    QStringList ran;
+    const auto make = [&](bool undo, bool next, bool previous) {
+        AdhkarDeckCard::Options o;
+        o.pieces = prose(QStringLiteral("سبحان الله"));
+        o.spokenLabel = QStringLiteral("الذكر 1 من 3");
+        o.onTap = [&] { ran << "tap"; };
+        if (undo) o.onUndo = [&] { ran << "undo"; };
+        if (next) o.onNext = [&] { ran << "next"; };
+        if (previous) o.onPrevious = [&] { ran << "previous"; };
+        o.onShareAsPicture = [&] { ran << "picture"; };
+        return std::make_unique<AdhkarDeckCard>(o);
+    };
+    const QString press = QAccessibleActionInterface::pressAction();
+    const QString undo = QStringLiteral("تراجع عن عدّة"), next = QStringLiteral("الذكر التالي"),
+                  previous = QStringLiteral("الذكر السابق"), picture = QStringLiteral("مشاركة كصورة");
+    const struct {
+        bool undo, next, previous;
+        QStringList actions;
+    } cases[] = {
+        {false, false, false, {press, picture}},
+        {true, true, true, {press, undo, next, previous, picture}},
+        {false, true, false, {press, next, picture}},
+    };
+    for (const auto& c : cases) {
+        auto shown = make(c.undo, c.next, c.previous);
+        QAccessibleInterface* body = QAccessible::queryAccessibleInterface(shown->body());
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->role(), QAccessible::Button);
+        EXPECT_EQ(body->text(QAccessible::Name), QStringLiteral("الذكر 1 من 3"));
+        EXPECT_EQ(body->text(QAccessible::Description), QStringLiteral("عُدّ"));
+        EXPECT_EQ(body->childCount(), 0) << "the text inside is not read a second time";
+        ASSERT_NE(body->actionInterface(), nullptr);
+        EXPECT_EQ(body->actionInterface()->actionNames(), c.actions);
+        ran.clear();
+        for (const QString& action : c.actions) body->actionInterface()->doAction(action);
+        QStringList expected{"tap"};
+        if (c.undo) expected << "undo";
+        if (c.next) expected << "next";
+        if (c.previous) expected << "previous";
+        expected << "picture";
+        EXPECT_EQ(ran, expected);
+        shown->setSpokenLabel(QStringLiteral("الذكر 1 من 3. قيل 1 من 3"));
+        EXPECT_EQ(body->text(QAccessible::Name), QStringLiteral("الذكر 1 من 3. قيل 1 من 3"));
+    }
 }
 
 TEST_F(AdhkarDeckTest, ATapOrSpaceOnTheBodyCountsAndADragDoesNot) {

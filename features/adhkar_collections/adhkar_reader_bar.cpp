@@ -72,6 +72,7 @@ AdhkarReaderBarTitle::AdhkarReaderBarTitle(QString title, QWidget* parent)
     : QWidget(parent), m_title(std::move(title)) {
     setObjectName(QStringLiteral("adhkarReaderBarTitle"));
     setAccessibleName(m_title);
+    markAdhkarHeading(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

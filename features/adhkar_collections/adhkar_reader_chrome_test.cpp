@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
@@ -92,6 +93,10 @@ TEST_F(AdhkarReaderChromeTest, ALongTitleShrinksToFourFifthsAndThenEndsInAnEllip
     title.resize(qRound(full / 1.3) + 20, 30);
     EXPECT_DOUBLE_EQ(title.fontScale(), 0.8);
     EXPECT_TRUE(title.elided());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&title);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Heading) << "the bar's title is read as a heading";
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("أذكار الصباح والمساء من الكتاب والسنة الصحيحة"));
 }
 
 TEST_F(AdhkarReaderChromeTest, TheBackdropDriftsUnlessMotionIsReducedAndGlowsMoreInTheDark) {

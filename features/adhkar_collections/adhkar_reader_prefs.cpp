@@ -6,7 +6,6 @@
 #include "platform/prefs/tolerant_read.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 namespace adhkar_pace {
 
@@ -78,9 +77,9 @@ bool& loadStarted() {
 void save(const char* key, const std::function<void(Preferences&, const QString&)>& write) {
     try {
         write(Preferences::instance(), QString::fromLatin1(key));
-    } catch (const std::exception& e) {
-        // The value stays changed for the rest of the run.
-        qDebug().noquote() << "adhkar reader preference not saved:" << e.what();
+    } catch (...) {
+        // Dropped without a word: the value stays changed for the rest of
+        // the run, and the next start shows the last one written.
     }
 }
 

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSlider>
+#include <QAccessible>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -251,6 +253,17 @@ TEST_F(AdhkarReaderPrefsTest, TheTextSizeSheetResizesLiveAndCarriesTheSoundAndSc
     feedback->events.clear();
     AdhkarReaderPrefs::feelCount();
     EXPECT_TRUE(feedback->events.contains(QStringLiteral("click")));
+    // Assistive technology reads each row once, as its switch, and the
+    // slider's step labels only through the slider.
+    QStringList read;
+    for (QLabel* label : s->findChildren<QLabel*>()) {
+        QAccessibleInterface* it = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(it, nullptr);
+        if (!it->state().invisible) read << label->text();
+    }
+    for (const QString& quiet : adhkarTextSizeLabels() + QStringList{"صوت خفيف مع كل عدّة", "إبقاء الشاشة مضاءة"})
+        EXPECT_FALSE(read.contains(quiet)) << quiet.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("حجم النص"))) << "the title is still read";
 
     dismiss(window);
     shown.wait();

@@ -10,6 +10,7 @@
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_reader_zoom.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
+#include "features/adhkar_collections/adhkar_v2_chrome.h"
 #include "ui/widgets/text_colour.h"
 
 #include <QCoreApplication>
@@ -104,8 +105,7 @@ AdhkarSliderSheet::AdhkarSliderSheet(Options options, QWidget* parent)
         label->setWordWrap(true);
         label->setMaximumHeight(QFontMetrics(adhkarReaderFont(13, QFont::Bold)).lineSpacing() * 2 + 2);
         // The slider announces the labels.
-        label->setAccessibleName(QString());
-        label->setProperty("accessibleHidden", true);
+        hideFromAdhkarAccessibility(label);
         labels->addWidget(label, 1);
         m_stepLabels.append(label);
     }
@@ -190,6 +190,8 @@ AdhkarSoundAndScreen::AdhkarSoundAndScreen(QWidget* parent) : QWidget(parent) {
         auto* label = new QLabel(text, row);
         label->setFont(adhkarReaderFont(16, QFont::Normal));
         label->setWordWrap(true);
+        // One element for the row: the switch, named by the label.
+        hideFromAdhkarAccessibility(label);
         line->addWidget(label, 1);
         AdaptiveSwitch::Options options;
         options.value = value;

@@ -2,6 +2,7 @@
 
 #include "core/l10n/numerals.h"
 #include "ui/layout/adaptive_lane.h"
+#include "ui/layout/masonry_columns.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_text_style.h"
@@ -117,6 +118,8 @@ FaIcon* chevron(QWidget* context, QWidget* parent) {
 }  // namespace
 
 // ----- column rules
+
+QColor adhkarV2DoneGreen() { return kDoneGreen; }
 
 int adhkarV2BalancedColumns(int count, int maxColumns) {
     if (count < 1 || maxColumns <= 1) return 1;
@@ -279,6 +282,7 @@ AdhkarV2SectionRow::AdhkarV2SectionRow(QString title, QString subtitle, FaGlyph 
     setObjectName(QStringLiteral("adhkarV2SectionRow"));
     setLayoutDirection(Qt::RightToLeft);
     setAccessibleName(m_subtitle.isEmpty() ? m_title : m_title + QStringLiteral(". ") + m_subtitle);
+    markAdhkarButton(this);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
@@ -367,6 +371,58 @@ AdhkarV2ListTileCard::AdhkarV2ListTileCard(QString title, QString subtitle, std:
 }
 
 void AdhkarV2ListTileCard::paintEvent(QPaintEvent*) { paintCard(this, *this, 16); }
+
+// ----- card list
+
+AdhkarV2CardList::AdhkarV2CardList(qreal minColumnWidth, QWidget* parent)
+    : QWidget(parent), m_minColumnWidth(minColumnWidth) {
+    setObjectName(QStringLiteral("adhkarV2CardList"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    arrange(1);
+}
+
+void AdhkarV2CardList::setCards(QList<QWidget*> cards) {
+    const QList<QWidget*> old = std::exchange(m_cards, std::move(cards));
+    for (QWidget* card : m_cards) card->setParent(this);
+    for (QWidget* card : old) {
+        if (m_cards.contains(card)) continue;
+        card->hide();
+        card->deleteLater();
+    }
+    arrange(adhkarV2DesktopColumnsForWidth(width(), int(m_cards.size()), m_minColumnWidth));
+}
+
+int AdhkarV2CardList::heightForWidth(int width) const { return layout()->heightForWidth(width); }
+
+QSize AdhkarV2CardList::sizeHint() const { return layout()->sizeHint(); }
+
+void AdhkarV2CardList::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int wanted = adhkarV2DesktopColumnsForWidth(width(), int(m_cards.size()), m_minColumnWidth);
+    if (wanted != m_columns) arrange(wanted);
+}
+
+void AdhkarV2CardList::arrange(int columns) {
+    m_columns = columns;
+    // A fresh layout of the kind the column count asks for; the cards stay.
+    delete layout();
+    QLayout* lay = nullptr;
+    if (columns > 1) {
+        lay = new MasonryColumns(columns, kGap, this);
+    } else {
+        auto* column = new QVBoxLayout(this);
+        column->setSpacing(kGap);
+        lay = column;
+    }
+    lay->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* card : m_cards) {
+        lay->addWidget(card);
+        if (isVisible()) card->show();
+    }
+    updateGeometry();
+}
 
 // ----- card grid
 

@@ -19,6 +19,9 @@ QString adhkarV2Counted(AdhkarV2Noun noun, int count);
 
 class QVBoxLayout;
 
+// The green of what is complete today.
+QColor adhkarV2DoneGreen();
+
 // Column rules of the collections' card grids. Rows are filled as evenly as
 // the row count allows: 5 cards with room for 4 give 3 columns (3 + 2).
 int adhkarV2BalancedColumns(int count, int maxColumns);
@@ -150,6 +153,36 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+};
+
+// The cards of the personal collections screen: one column, 10 px between
+// neighbours, or, where the width holds two lanes of at least
+// `minColumnWidth` or more, the balanced count of masonry columns.
+class AdhkarV2CardList : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kGap = 10;
+
+    explicit AdhkarV2CardList(qreal minColumnWidth = 360, QWidget* parent = nullptr);
+
+    // Takes the cards in order; the cards it held before go.
+    void setCards(QList<QWidget*> cards);
+    const QList<QWidget*>& cards() const { return m_cards; }
+    int columns() const { return m_columns; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void arrange(int columns);
+
+    qreal m_minColumnWidth;
+    QList<QWidget*> m_cards;
+    int m_columns = 0;
 };
 
 // Cards cut into rows of equal-height cells, 10 px apart. The paired grid

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QApplication>
 #include <QTest>
 
@@ -146,6 +148,55 @@ TEST(AdhkarV2CardGridTest, EqualHeightRowsOfBalancedColumns) {
     QApplication::processEvents();
     EXPECT_EQ(grid.columns(), 1);
     EXPECT_EQ(cards[4]->parentWidget()->parentWidget(), &grid) << "every card still in the grid";
+}
+
+TEST(AdhkarV2SectionRowTest, IsOneButtonNamedByTitleAndSubtitleThatPressesItsAction) {
+    int pressed = 0;
+    const struct {
+        QString subtitle, name;
+    } cases[] = {{QStringLiteral("١٢ ذكرًا"), QStringLiteral("أذكار الصباح. ١٢ ذكرًا")},
+                 {QString(), QStringLiteral("أذكار الصباح")}};
+    for (const auto& c : cases) {
+        AdhkarV2SectionRow row(QStringLiteral("أذكار الصباح"), c.subtitle, faSolid(0xF185), [&] { ++pressed; });
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&row);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::Button);
+        EXPECT_EQ(read->text(QAccessible::Name), c.name);
+        EXPECT_EQ(read->childCount(), 0) << "the disc, texts and chevron are not read";
+        ASSERT_NE(read->actionInterface(), nullptr);
+        const int before = pressed;
+        read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(pressed, before + 1);
+    }
+}
+
+TEST(AdhkarV2CardListTest, OneColumnUntilTwoLanesOfTheMinimumFitThenMasonry) {
+    AdhkarV2CardList list(360);
+    list.setLayoutDirection(Qt::RightToLeft);
+    QList<QWidget*> cards;
+    for (int i = 0; i < 3; ++i) cards << new AdhkarV2ListTileCard(QStringLiteral("مجموعة"), QStringLiteral("ذكر"), {});
+    list.setCards(cards);
+    const auto box = [&](int i) { return QRect(cards[i]->mapTo(&list, QPoint(0, 0)), cards[i]->size()); };
+    const struct { int width, columns; } cases[] = {{700, 1}, {730, 2}, {1500, 3}};
+    for (const auto& c : cases) {
+        list.resize(c.width, 600);
+        list.show();
+        QApplication::processEvents();
+        list.resize(c.width, list.heightForWidth(c.width));
+        QApplication::processEvents();
+        ASSERT_EQ(list.columns(), c.columns) << c.width;
+        if (c.columns == 1) {
+            EXPECT_EQ(box(1).y(), box(0).bottom() + 1 + AdhkarV2CardList::kGap) << "10 px between neighbours";
+            EXPECT_EQ(box(0).width(), c.width);
+        } else {
+            EXPECT_EQ(box(1).y(), box(0).y()) << "side by side at " << c.width;
+            EXPECT_GT(box(0).x(), box(1).x()) << "the first card at the right";
+        }
+    }
+    // New cards replace the old ones.
+    list.setCards({new AdhkarV2ListTileCard(QStringLiteral("أخرى"), QString(), {})});
+    EXPECT_EQ(list.cards().size(), 1);
+    EXPECT_EQ(list.columns(), 1) << "one card, one column";
 }
 
 }  // namespace

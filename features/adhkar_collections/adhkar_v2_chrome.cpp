@@ -2,7 +2,11 @@
 
 #include "ui/theme/app_fonts.h"
 #include "ui/widgets/scope_markers.h"
+#include "ui/widgets/tap_target.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,6 +24,90 @@ bool FloatingRouteChrome::isActive(const QWidget* context) {
 }
 
 void FloatingRouteChrome::mark(QWidget* widget) { ScopeMarkers::mark(widget, ScopeMarkers::kFloatingRouteChrome); }
+
+namespace {
+
+constexpr const char* kHeadingProperty = "adhkarHeading";
+constexpr const char* kHiddenProperty = "adhkarAccessibleHidden";
+constexpr const char* kButtonProperty = "adhkarAccessibleButton";
+
+class AdhkarHeadingAccessible : public QAccessibleWidget {
+public:
+    explicit AdhkarHeadingAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Heading) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            if (const auto* label = qobject_cast<const QLabel*>(widget())) return label->text();
+            return widget()->accessibleName();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+// What a widget whose content another element reads answers: nothing to
+// read, and marked invisible so that readers pass over it.
+class AdhkarHiddenAccessible : public QAccessibleWidget {
+public:
+    explicit AdhkarHiddenAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::NoRole) {}
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        s.focusable = false;
+        return s;
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+// A tap target read as one button: its accessible name, a press that runs
+// it, and none of the pieces it is drawn with.
+class AdhkarButtonAccessible : public QAccessibleWidget {
+public:
+    explicit AdhkarButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction())
+            if (auto* target = qobject_cast<TapTarget*>(widget())) target->activate();
+    }
+};
+
+QAccessibleInterface* adhkarAccessibleFactory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (object->property(kHiddenProperty).toBool()) return new AdhkarHiddenAccessible(widget);
+    if (object->property(kHeadingProperty).toBool()) return new AdhkarHeadingAccessible(widget);
+    if (object->property(kButtonProperty).toBool()) return new AdhkarButtonAccessible(widget);
+    return nullptr;
+}
+
+// Sets the property that the factory reads; what answered for the widget
+// before (a label announces its text as it is made, and that answer is
+// kept) gives way to the new one.
+void markAccessible(QWidget* widget, const char* property) {
+    static const bool installed = (QAccessible::installFactory(adhkarAccessibleFactory), true);
+    Q_UNUSED(installed);
+    widget->setProperty(property, true);
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(widget);
+        known && !dynamic_cast<AdhkarHeadingAccessible*>(known) && !dynamic_cast<AdhkarHiddenAccessible*>(known) &&
+        !dynamic_cast<AdhkarButtonAccessible*>(known))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+}
+
+}  // namespace
+
+void markAdhkarHeading(QWidget* widget) { markAccessible(widget, kHeadingProperty); }
+
+void hideFromAdhkarAccessibility(QWidget* widget) { markAccessible(widget, kHiddenProperty); }
+
+void markAdhkarButton(TapTarget* target) { markAccessible(target, kButtonProperty); }
 
 namespace AppToolbarMetrics {
 

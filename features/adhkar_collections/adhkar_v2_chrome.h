@@ -6,6 +6,8 @@
 #include <QList>
 #include <QWidget>
 
+class TapTarget;
+
 // Marks chrome that floats over a route's content (pinned bottom bars and
 // toolbars). Controls below it show their native view at once.
 class FloatingRouteChrome : public QWidget {
@@ -20,6 +22,16 @@ public:
     // Marks an existing widget as floating chrome.
     static void mark(QWidget* widget);
 };
+
+// Marks a widget as a heading for assistive technology, read by its text
+// (a label's) or its accessible name.
+void markAdhkarHeading(QWidget* widget);
+// Keeps assistive technology from reading a widget whose content another
+// element already says (a label beside the switch it names).
+void hideFromAdhkarAccessibility(QWidget* widget);
+// Makes a tap target one button for assistive technology, named by its
+// accessible name; what it is drawn with is not read.
+void markAdhkarButton(TapTarget* target);
 
 namespace AppToolbarMetrics {
 // The toolbar title: the interface face at 17 px, line height 1.5, "ss01",

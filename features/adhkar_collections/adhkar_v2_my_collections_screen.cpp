@@ -31,7 +31,8 @@ AdhkarV2MyCollectionsScreen::AdhkarV2MyCollectionsScreen(AdhkarV2Controller& con
                                                   {}, this);
     page->addWidget(m_scaffold, 1);
     auto* lane = new AdhkarV2InsetColumn(12, 12, 30, 10);
-    m_list = lane->column();
+    m_list = new AdhkarV2CardList(360);
+    lane->column()->addWidget(m_list);
     m_scaffold->body()->addWidget(lane);
     m_empty = new AdhkarV2EmptyStateBlock(
         faRegular(0xF004),
@@ -52,7 +53,7 @@ AdhkarV2MyCollectionsScreen::AdhkarV2MyCollectionsScreen(AdhkarV2Controller& con
     m_create = adhkarV2PinnedProminentButton(QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "مجموعة جديدة"),
                                              [this] { startDetached(createCollection()); });
     m_create->setObjectName(QStringLiteral("adhkarV2CreateCollection"));
-    m_pinned = new AdhkarV2PinnedBottomBar(m_create, 16, 0, m_bottom);
+    m_pinned = new AdhkarV2PinnedBottomBar(m_create, 12, 0, m_bottom);
     bottom->addWidget(m_pinned);
     page->addWidget(m_bottom);
 
@@ -62,8 +63,8 @@ AdhkarV2MyCollectionsScreen::AdhkarV2MyCollectionsScreen(AdhkarV2Controller& con
 
 QList<AdhkarV2SwipeToDelete*> AdhkarV2MyCollectionsScreen::cards() const {
     QList<AdhkarV2SwipeToDelete*> out;
-    for (int i = 0; i < m_list->count(); ++i)
-        if (auto* w = qobject_cast<AdhkarV2SwipeToDelete*>(m_list->itemAt(i)->widget())) out << w;
+    for (QWidget* card : m_list->cards())
+        if (auto* w = qobject_cast<AdhkarV2SwipeToDelete*>(card)) out << w;
     return out;
 }
 
@@ -73,22 +74,16 @@ bool AdhkarV2MyCollectionsScreen::emptyShown() const { return !m_empty->isHidden
 
 void AdhkarV2MyCollectionsScreen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    // The cards take their colours when they are made: a new theme makes
-    // them anew.
-    if (event->type() == QEvent::PaletteChange && !m_rebuilding) rebuild();
+    // The cards take their colours and their count lines when they are
+    // made: a new theme or a new interface language makes them anew, so no
+    // line stays in the language the page left.
+    if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::LanguageChange) && !m_rebuilding) rebuild();
 }
 
 void AdhkarV2MyCollectionsScreen::rebuild() {
     m_rebuilding = true;
     setTextColour(m_hint, AppColors::mutedText(this));
     m_rebuilding = false;
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
     const QList<AdhkarV2CustomCollection> collections = m_controller.customCollections.value();
     const bool any = !collections.isEmpty();
     m_empty->setVisible(!any);
@@ -102,13 +97,14 @@ void AdhkarV2MyCollectionsScreen::rebuild() {
                 : QCoreApplication::translate("AdhkarV2MyCollectionsScreen", "أنشئ مجموعة"),
             [this] { startDetached(createCollection()); });
         m_create->setObjectName(QStringLiteral("adhkarV2CreateCollection"));
-        m_pinned = new AdhkarV2PinnedBottomBar(m_create, 16, 0, m_bottom);
+        m_pinned = new AdhkarV2PinnedBottomBar(m_create, 12, 0, m_bottom);
         // The layout hands back the old widget's item, which is ours to free.
         delete m_bottom->layout()->replaceWidget(old, m_pinned);
         old->hide();
         old->deleteLater();
     }
     QPointer<AdhkarV2MyCollectionsScreen> self(this);
+    QList<QWidget*> cards;
     for (const AdhkarV2CustomCollection& c : collections) {
         auto* tile = new AdhkarV2ListTileCard(c.name, adhkarV2CollectionSizeLine(c.itemCount), [self, c] {
             if (self) startDetached(self->openCollection(c));
@@ -117,7 +113,7 @@ void AdhkarV2MyCollectionsScreen::rebuild() {
         AdhkarV2Controller* controller = &m_controller;
         const QString name = c.name;
         const QString id = c.collectionId;
-        m_list->addWidget(new AdhkarV2SwipeToDelete(
+        cards << new AdhkarV2SwipeToDelete(
             tile,
             [self, name]() -> QCoro::Task<bool> {
                 if (!self) co_return false;
@@ -126,8 +122,9 @@ void AdhkarV2MyCollectionsScreen::rebuild() {
             [controller, id] {
                 adhkarMediumImpact();
                 startDetached(controller->deleteCustomCollection(id));
-            }));
+            });
     }
+    m_list->setCards(std::move(cards));
 }
 
 void AdhkarV2MyCollectionsScreen::setNameSheetOpen(bool open) {

@@ -9,6 +9,7 @@
 
 class AdhkarV2Controller;
 class AdhkarV2FadingDetailScaffold;
+class AdhkarV2CardList;
 class AdhkarV2SwipeToDelete;
 class QAbstractButton;
 class QLabel;
@@ -42,7 +43,7 @@ private:
     AdhkarV2Controller& m_controller;
     AdhkarV2Routes m_routes;
     AdhkarV2FadingDetailScaffold* m_scaffold = nullptr;
-    QVBoxLayout* m_list = nullptr;
+    AdhkarV2CardList* m_list = nullptr;
     QWidget* m_empty = nullptr;
     QWidget* m_bottom = nullptr;
     QLabel* m_hint = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/elided_line.h"
 #include "ui/widgets/gradient_sliver_app_bar.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/sliver_scroll_page.h"
@@ -12,11 +13,16 @@
 #include "data/adhkar/adhkar_v2_repository.h"
 #include "features/adhkar_collections/adhkar_v2_cards.h"
 #include "features/adhkar_collections/adhkar_v2_chapters_screen.h"
+#include "features/adhkar_collections/adhkar_v2_chrome.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_navigation.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -191,12 +197,10 @@ AdhkarV2FadingDetailScaffold::AdhkarV2FadingDetailScaffold(QString title, QStrin
     auto* lines = new QVBoxLayout(heading);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(2);
-    auto* titleLabel = new QLabel(title);
+    // One line, cut with an ellipsis when the bar is narrower.
+    auto* titleLabel = new ElidedLine(title);
     titleLabel->setObjectName(QStringLiteral("adhkarV2DetailTitle"));
-    QFont titleFont(AppFonts::interface);
-    titleFont.setPixelSize(17);
-    titleFont.setWeight(QFont::Black);
-    titleLabel->setFont(titleFont);
+    titleLabel->setFont(AppToolbarMetrics::browseTitle(QColor()).font());
     titleLabel->setAlignment(Qt::AlignCenter);
     lines->addWidget(titleLabel);
     auto* sub = new QLabel(subtitle);
@@ -218,6 +222,20 @@ AdhkarV2FadingDetailScaffold::AdhkarV2FadingDetailScaffold(QString title, QStrin
     GradientSliverAppBar::Options bar;
     bar.titleView = heading;
     bar.leading = new GlassBackButton({}, 42);
+    // The title and the back button fade in once, after the page's first
+    // frame, so the page does not appear with its bar already drawn.
+    m_fade = new QVariantAnimation(this);
+    m_fade->setDuration(420);
+    m_fade->setEasingCurve(QEasingCurve::OutCubic);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(1.0);
+    for (QWidget* faded : {static_cast<QWidget*>(heading), bar.leading}) {
+        auto* effect = new QGraphicsOpacityEffect(faded);
+        effect->setOpacity(0.0);
+        faded->setGraphicsEffect(effect);
+        connect(m_fade, &QVariantAnimation::valueChanged, effect,
+                [effect](const QVariant& v) { effect->setOpacity(v.toReal()); });
+    }
     bar.leadingWidth = 56;
     bar.centerTitle = true;
     m_scroll = new SliverScrollPage;
@@ -234,6 +252,13 @@ AdhkarV2FadingDetailScaffold::AdhkarV2FadingDetailScaffold(QString title, QStrin
     auto* centre = new QVBoxLayout(waiting);
     centre->addWidget(new GoldSpinner(36), 0, Qt::AlignCenter);
     m_stack->addWidget(waiting);
+}
+
+void AdhkarV2FadingDetailScaffold::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_faded) return;
+    m_faded = true;
+    QTimer::singleShot(0, m_fade, [fade = m_fade] { fade->start(); });
 }
 
 QString AdhkarV2FadingDetailScaffold::subtitle() const { return static_cast<QLabel*>(m_subtitle)->text(); }
@@ -254,7 +279,8 @@ AdhkarV2PartScreen::AdhkarV2PartScreen(AdhkarV2TabPart part, AdhkarV2Controller&
                                        QWidget* parent)
     : AdhkarV2FadingDetailScaffold(part.title, {}, parent), m_part(std::move(part)), m_routes(std::move(routes)) {
     setObjectName(QStringLiteral("adhkarV2PartScreen"));
-    auto* rows = new AdhkarV2InsetColumn(12, 4, 0, 10);
+    // Room at the bottom: the last row scrolls clear of the window's edge.
+    auto* rows = new AdhkarV2InsetColumn(12, 4, 120, 10);
     for (const AdhkarV2Category& category : controller.categoriesByIds(m_part.categoryIds)) {
         rows->column()->addWidget(new AdhkarV2SectionRow(
             adhkarV2CategoryLabel(category), adhkarV2CategoryCountLine(controller, category, m_part.unit),

@@ -16,6 +16,7 @@
 
 class AdhkarV2Controller;
 class QStackedLayout;
+class QVariantAnimation;
 class QVBoxLayout;
 class SliverScrollPage;
 
@@ -125,9 +126,16 @@ public:
     QVBoxLayout* body() const { return m_body; }
     SliverScrollPage* scroll() const { return m_scroll; }
     QString subtitle() const;
+    // Runs once, forward, after the first frame; 0 before.
+    QVariantAnimation* fade() const { return m_fade; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QStackedLayout* m_stack;
+    QVariantAnimation* m_fade = nullptr;
+    bool m_faded = false;
     SliverScrollPage* m_scroll;
     QVBoxLayout* m_body;
     QWidget* m_subtitle;

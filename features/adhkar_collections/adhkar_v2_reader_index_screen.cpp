@@ -3,12 +3,15 @@
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_colors.h"
+#include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "features/adhkar/adhkar_reader_style.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
+#include "features/adhkar_collections/adhkar_v2_cards.h"
 #include "features/adhkar_collections/adhkar_v2_swipe_delete.h"
 #include "features/adhkar_collections/adhkar_v2_toolbox.h"
 #include "ui/widgets/text_colour.h"
@@ -78,17 +81,80 @@ private:
     bool m_lit;
 };
 
-QLabel* badge(const QString& text, bool accent, QWidget* parent) {
-    QLabel* b = label(text, 12, QFont::Bold, parent);
-    b->setWordWrap(false);
-    b->setContentsMargins(8, 2, 8, 2);
-    b->setObjectName(QStringLiteral("adhkarIndexBadge"));
-    if (accent)
-        setTextColour(b, AppColors::accentInk(parent));
-    else
-        setTextColour(b, AppColors::mutedText(parent));
-    return b;
-}
+// A badge: its text in a small pill filled and edged faintly in the
+// colour of its style.
+class IndexBadge : public QLabel {
+public:
+    IndexBadge(const QString& text, AdhkarV2BadgeStyle style, QWidget* parent) : QLabel(text, parent), m_style(style) {
+        setFont(adhkarReaderFont(12, QFont::Bold));
+        setContentsMargins(9, 3, 9, 3);
+        setObjectName(QStringLiteral("adhkarIndexBadge"));
+        setTextColour(this, ink());
+    }
+    // The colour of the pill's fill and edge, and of the text.
+    QColor tone() const {
+        switch (m_style) {
+        case AdhkarV2BadgeStyle::accent:
+        case AdhkarV2BadgeStyle::category:
+            return QColor::fromRgba(AppColors::kAccentGold);
+        case AdhkarV2BadgeStyle::done:
+            return adhkarV2DoneGreen();
+        case AdhkarV2BadgeStyle::neutral:
+            break;
+        }
+        return AppTheme::of(parentWidget()).onSurface;
+    }
+    QColor ink() const {
+        switch (m_style) {
+        case AdhkarV2BadgeStyle::accent:
+            return AppColors::accentInk(parentWidget());
+        case AdhkarV2BadgeStyle::category:
+            return AppColors::mutedText(parentWidget());
+        case AdhkarV2BadgeStyle::done:
+            return adhkarV2DoneGreen();
+        case AdhkarV2BadgeStyle::neutral:
+            break;
+        }
+        return AppTheme::of(parentWidget()).onSurface;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            // The category's gold is fainter than the others'.
+            const bool faint = m_style == AdhkarV2BadgeStyle::category;
+            const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+            p.setPen(QPen(withOpacity(tone(), faint ? 0.22 : 0.35), 1));
+            p.setBrush(withOpacity(tone(), faint ? 0.07 : 0.12));
+            p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        }
+        QLabel::paintEvent(e);
+    }
+
+private:
+    AdhkarV2BadgeStyle m_style;
+};
+
+// The bar over the top of the index: the back button, the title centred,
+// over a fade from the page's colour so that the list scrolling under it
+// goes out of sight below the title.
+class IndexTopBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor page = palette().color(QPalette::Window);
+        QLinearGradient fade(0, 0, 0, height());
+        fade.setColorAt(0, page);
+        fade.setColorAt(0.6, withOpacity(page, 0.85));
+        fade.setColorAt(1, withOpacity(page, 0));
+        p.fillRect(rect(), fade);
+    }
+};
 
 }  // namespace
 
@@ -108,23 +174,23 @@ AdhkarV2IndexEntryCard::AdhkarV2IndexEntryCard(Options options, QWidget* parent)
     if (m_options.onTap) setCursor(Qt::PointingHandCursor);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* face = new IndexSurface(18, m_options.current, this);
+    auto* face = new IndexSurface(20, m_options.current, this);
     outer->addWidget(face);
     auto* column = new QVBoxLayout(face);
     column->setContentsMargins(16, 12, 16, 14);
     column->setSpacing(8);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    for (const QString& b : badges())
-        row->addWidget(badge(b,
-                             b == QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "الحالي") ||
-                                 (m_options.done && b == stateText()),
-                             face));
+    for (const auto& [text, style] : styledBadges()) row->addWidget(new IndexBadge(text, style, face));
     row->addStretch(1);
     column->addLayout(row);
     QLabel* text = label(m_options.text, 17, QFont::Normal, face);
     text->setObjectName(QStringLiteral("adhkarIndexText"));
-    text->setFont(adhkarReaderFont(17, QFont::Normal));
+    QFont naskh(AppFonts::book);
+    naskh.setPixelSize(17);
+    text->setFont(naskh);
+    // A done entry's text steps back.
+    if (m_options.done) setTextColour(text, withOpacity(AppTheme::of(this).onSurface, 0.5));
     column->addWidget(text);
     if (!m_options.sourceLine.isEmpty()) {
         auto* rule = new QFrame(face);
@@ -144,11 +210,20 @@ QString AdhkarV2IndexEntryCard::stateText() const {
     return adhkarV2IndexStateText(m_options.done, m_options.doneCount, m_options.target);
 }
 
+QList<std::pair<QString, AdhkarV2BadgeStyle>> AdhkarV2IndexEntryCard::styledBadges() const {
+    QList<std::pair<QString, AdhkarV2BadgeStyle>> out{
+        {formatNumerals(QStringLiteral("%1/%2").arg(m_options.number).arg(m_options.total)),
+         AdhkarV2BadgeStyle::neutral}};
+    if (!m_options.title.isEmpty()) out.append({m_options.title, AdhkarV2BadgeStyle::category});
+    if (m_options.current)
+        out.append({QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "الحالي"), AdhkarV2BadgeStyle::accent});
+    out.append({stateText(), m_options.done ? AdhkarV2BadgeStyle::done : AdhkarV2BadgeStyle::neutral});
+    return out;
+}
+
 QStringList AdhkarV2IndexEntryCard::badges() const {
-    QStringList out{formatNumerals(QStringLiteral("%1/%2").arg(m_options.number).arg(m_options.total))};
-    if (!m_options.title.isEmpty()) out << m_options.title;
-    if (m_options.current) out << QCoreApplication::translate("AdhkarV2ReaderIndexScreen", "الحالي");
-    out << stateText();
+    QStringList out;
+    for (const auto& badge : styledBadges()) out << badge.first;
     return out;
 }
 
@@ -193,7 +268,9 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    auto* bar = new QWidget(this);
+    auto* bar = new IndexTopBar(this);
+    bar->setObjectName(QStringLiteral("adhkarIndexBar"));
+    m_topBar = bar;
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(12, 8, 12, 8);
     barRow->addWidget(new GlassBackButton({}, 42, bar));
@@ -203,7 +280,6 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     heading->setObjectName(QStringLiteral("adhkarIndexTitle"));
     barRow->addWidget(heading, 1);
     barRow->addSpacing(42);
-    page->addWidget(bar);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -219,7 +295,8 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     m_lane->setMaximumWidth(kLaneMax);
     centre->addWidget(m_lane);
     auto* column = new QVBoxLayout(m_lane);
-    column->setContentsMargins(16, 8, 16, 32);
+    // The list starts under the bar and scrolls up beneath it.
+    column->setContentsMargins(16, bar->sizeHint().height() + 4, 16, 32);
     column->setSpacing(10);
 
     auto* header = new IndexSurface(20, false, m_lane);
@@ -268,7 +345,13 @@ AdhkarV2ReaderIndexScreen::AdhkarV2ReaderIndexScreen(QString title, QList<Adhkar
     column->addStretch(1);
     m_scroll->setWidget(content);
     page->addWidget(m_scroll, 1);
+    bar->raise();
     rebuild();
+}
+
+void AdhkarV2ReaderIndexScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    m_topBar->setGeometry(0, 0, width(), m_topBar->sizeHint().height());
 }
 
 bool AdhkarV2ReaderIndexScreen::isDone(const AdhkarV2CategoryEntry& e) const {

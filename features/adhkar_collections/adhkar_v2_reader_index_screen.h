@@ -17,6 +17,11 @@ class QProgressBar;
 class QScrollArea;
 class QVBoxLayout;
 class AdhkarV2IndexEntryCard;
+
+// The looks of an index card's badges: its place, the state while not done
+// (neutral), the current mark (accent), the entry's title (category) and
+// the done mark (done).
+enum class AdhkarV2BadgeStyle { neutral, accent, category, done };
 class AdhkarV2SwipeToDelete;
 
 // The index of a reading: a search field, the day's progress of the list and
@@ -79,6 +84,10 @@ private:
     QLabel* m_message = nullptr;
     QVBoxLayout* m_cards = nullptr;
     QScrollArea* m_scroll = nullptr;
+    QWidget* m_topBar = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
 };
 
 // One card of the index: "n/total", the title, "الحالي" on the current
@@ -105,6 +114,7 @@ public:
     const Options& options() const { return m_options; }
     QString stateText() const;
     QStringList badges() const;
+    QList<std::pair<QString, AdhkarV2BadgeStyle>> styledBadges() const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent*) override;

@@ -168,6 +168,10 @@ AdhkarV2ReaderScreen::AdhkarV2ReaderScreen(AdhkarV2ReaderRequest request, Adhkar
     m_fadeIn->setDuration(kFadeInMs);
     connect(m_fadeIn, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { m_bottomFade->setOpacity(v.toReal()); });
+    // Faded out for a sheet, the bars step aside.
+    connect(m_fadeIn, &QVariantAnimation::finished, this, [this] {
+        if (m_sheetOpen) m_bottom->hide();
+    });
     auto* bottomStack = new QVBoxLayout(m_bottom);
     bottomStack->setContentsMargins(0, 0, 0, 0);
     m_toolbarBar = new QWidget(m_bottom);
@@ -277,7 +281,8 @@ void AdhkarV2ReaderScreen::refreshProgress() {
 }
 
 QWidget* AdhkarV2ReaderScreen::bottomBar() const {
-    if (m_bottom->isHidden()) return nullptr;
+    // While a sheet is open the bars are fading out or gone.
+    if (m_bottom->isHidden() || m_sheetOpen) return nullptr;
     if (!m_toolbarBar->isHidden()) return m_toolbarBar;
     if (m_addBar && !m_addBar->isHidden()) return m_addBar;
     return nullptr;
@@ -408,12 +413,16 @@ void AdhkarV2ReaderScreen::showBody(QWidget* body, QWidget* bottom) {
     m_body->setCurrentWidget(body);
     m_toolbarBar->setVisible(bottom == m_toolbarBar);
     if (m_addBar) m_addBar->setVisible(bottom == m_addBar);
-    // While a sheet of the reader is open its bars step aside; they keep
-    // their state.
-    m_bottom->setVisible(bottom != nullptr && !m_sheetOpen);
+    // While a sheet of the reader is open its bars step aside (after their
+    // fade); they keep their state.
+    if (!m_sheetOpen || bottom == nullptr || m_fadeIn->state() != QAbstractAnimation::Running)
+        m_bottom->setVisible(bottom != nullptr && !m_sheetOpen);
 }
 
 void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
+    // The platform tells no change of its motion choice: the backdrop reads
+    // it again whenever the reader shows a new state.
+    m_backdrop->applyMotion();
     const QList<AdhkarV2MenuAction> actions = menuActions();
     m_menu->setActions(actions);
     m_menu->setVisible(!actions.isEmpty());
@@ -497,6 +506,7 @@ void AdhkarV2ReaderScreen::showCurrent(bool keepCard) {
     if (keepCard && shown && m_deck->key() == key && bool(shown->options().onUndo) == bool(card.onUndo) &&
         shown->options().saved == card.saved) {
         shown->setCount(done, target);
+        shown->setSpokenLabel(card.spokenLabel);
         return;
     }
     m_deck->setCard(new AdhkarDeckCard(std::move(card), m_deck), key, m_direction);
@@ -756,14 +766,19 @@ void AdhkarV2ReaderScreen::setSheetOpen(bool open) {
     if (m_sheetOpen == open) return;
     m_sheetOpen = open;
     m_menu->setDisabled(open);
-    if (open) {
-        m_fadeIn->stop();
-        m_bottom->hide();
+    // The bars take no input while a sheet is open, and fade out and back
+    // over 150 ms.
+    m_bottom->setEnabled(!open);
+    const qreal from = m_bottomFade->opacity();
+    m_fadeIn->stop();
+    if (!open) showCurrent();
+    if (m_bottom->isHidden()) {
+        // No bar to fade: the next one shows at full strength.
+        if (!open) m_bottomFade->setOpacity(1);
         return;
     }
-    showCurrent();
-    // The bars come back with a short fade.
-    m_bottomFade->setOpacity(0);
+    m_fadeIn->setStartValue(from);
+    m_fadeIn->setEndValue(open ? 0.0 : 1.0);
     m_fadeIn->start();
 }
 

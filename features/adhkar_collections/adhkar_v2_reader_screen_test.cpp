@@ -5,6 +5,7 @@
 #include "core/startup/detached_task.h"
 #include "core/services/registry.h"
 #include "ui/theme/app_fonts.h"
+#include "ui/theme/reduced_motion.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "data/adhkar/adhkar_v2_repository.h"
@@ -14,7 +15,9 @@
 #include "features/adhkar/adhkar_reader_shell.h"
 #include "features/adhkar/adhkar_reader_zoom.h"
 #include "features/adhkar_collections/adhkar_deck.h"
+#include "features/adhkar_collections/adhkar_reader_bar.h"
 #include "features/adhkar_collections/adhkar_reader_prefs.h"
+#include "features/adhkar_collections/adhkar_reader_toolbar.h"
 #include "features/adhkar_collections/adhkar_v2_controller.h"
 #include "features/adhkar_collections/adhkar_v2_my_collections_screen.h"
 #include "features/adhkar_collections/adhkar_v2_sheet_pieces.h"
@@ -37,6 +40,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -246,7 +250,11 @@ TEST_F(AdhkarV2ReaderTest, CountingReachesTheTargetAndATapOnACompleteCardMovesOn
     EXPECT_TRUE(feedback->events.isEmpty()) << "and without feedback";
 
     EXPECT_EQ(reader->deck()->card()->options().target, 3);
-    for (int i = 0; i < 3; ++i) awaitTask(reader->onPrimaryAction());
+    for (int i = 0; i < 2; ++i) awaitTask(reader->onPrimaryAction());
+    // The card stays for a count; what assistive technology reads follows it.
+    EXPECT_TRUE(reader->deck()->card()->body()->accessibleName().contains(QStringLiteral("قيل 2 من 3")))
+        << reader->deck()->card()->body()->accessibleName().toStdString();
+    awaitTask(reader->onPrimaryAction());
     EXPECT_EQ(stored(entries[1], scope), 3);
     EXPECT_EQ(feedback->events, (QStringList{"light", "light", "medium"}));
     EXPECT_EQ(reader->deck()->card()->statusText().left(5), QStringLiteral("اكتمل"));
@@ -335,6 +343,14 @@ TEST_F(AdhkarV2ReaderTest, AutoAdvanceWaitsThePaceAndAStepByHandCancelsIt) {
 
 TEST_F(AdhkarV2ReaderTest, StepsStayInsideTheListAndOneEntryHasNone) {
     AdhkarV2ReaderScreen* reader = open(category(morning({1, 1, 1})));
+    // The backdrop reads the motion choice again with each step.
+    setReducedMotionForTesting(true);
+    reader->goNext();
+    EXPECT_FALSE(reader->backdrop()->drifting());
+    setReducedMotionForTesting(false);
+    reader->goBack();
+    EXPECT_TRUE(reader->backdrop()->drifting());
+    setReducedMotionForTesting(std::nullopt);
     reader->goBack();
     EXPECT_EQ(reader->index(), 0);
     reader->goTo(9);
@@ -495,6 +511,15 @@ TEST_F(AdhkarV2ReaderTest, SharingHandsOverTheEntryAndTheReadersWholeCollection)
     QStringList shown;
     for (auto* l : sheet->findChildren<QLabel*>(QStringLiteral("adhkarSourceText"))) shown << l->text();
     EXPECT_EQ(shown, (QStringList{"توثيق", "مرجع", "فضل"})) << "the entry's own benefit comes first";
+    // Each block's heading is read as a heading.
+    QStringList headings;
+    for (auto* l : sheet->findChildren<QLabel*>(QStringLiteral("adhkarSourceHeading"))) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(l);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::Heading);
+        headings << read->text(QAccessible::Name);
+    }
+    EXPECT_EQ(headings, (QStringList{"رواه", "الموضع", "فضله"}));
 }
 
 TEST(AdhkarWithoutMarks, DropsTheMarksAndKeepsLettersAndSpaces) {
@@ -550,6 +575,29 @@ TEST_F(AdhkarV2ReaderTest, TheIndexJumpsToTheChosenEntryAndFiltersOnTheTrimmedQu
     EXPECT_EQ(index->cards()[4]->stateText(), formatNumerals(QStringLiteral("0/3")) + QStringLiteral("×"));
     EXPECT_EQ(index->cards()[0]->stateText(), QStringLiteral("مكتمل ✓"));
     EXPECT_EQ(index->cards()[5]->stateText(), QStringLiteral("غير مكتمل"));
+    // Each badge has its look: the place and an open state neutral, the
+    // current mark gold, a done state green; a done entry's text steps back.
+    using Style = AdhkarV2BadgeStyle;
+    const auto styles = [&](int i) {
+        QList<Style> out;
+        for (const auto& badge : index->cards()[i]->styledBadges())
+            if (badge.second != Style::category) out << badge.second;
+        return out;
+    };
+    EXPECT_EQ(styles(0), (QList<Style>{Style::neutral, Style::done}));
+    EXPECT_EQ(styles(5), (QList<Style>{Style::neutral, Style::neutral}));
+    EXPECT_EQ(styles(6), (QList<Style>{Style::neutral, Style::accent, Style::neutral}));
+    for (int i : {0, 5}) {
+        const auto titled = index->cards()[i]->options().title;
+        const auto badges = index->cards()[i]->styledBadges();
+        EXPECT_EQ(titled.isEmpty() ? 0 : 1, std::count_if(badges.begin(), badges.end(),
+                                                          [](const auto& b) { return b.second == Style::category; }))
+            << "a title is shown as its category badge, no title as none";
+    }
+    const auto textOf = [&](int i) { return index->cards()[i]->findChild<QLabel*>(QStringLiteral("adhkarIndexText")); };
+    EXPECT_EQ(textOf(0)->font().family(), AppFonts::book);
+    EXPECT_LT(textOf(0)->palette().color(QPalette::WindowText).alpha(),
+              textOf(5)->palette().color(QPalette::WindowText).alpha());
 
     // The query is trimmed, matches exact characters, and also finds the
     // reference; the current mark keeps to the unfiltered place.
@@ -762,6 +810,8 @@ TEST_F(AdhkarV2ReaderTest, AUserCollectionIsWrittenIntoRenamedTrimmedAndDeletedF
     ASSERT_TRUE(QTest::qWaitFor([&] { return (sheet = shownNamed("adhkarV2AddCustomDuaSheet")) != nullptr; }, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader->sheetOpen(); }, 1000));
     EXPECT_EQ(reader->bottomBar(), nullptr);
+    EXPECT_FALSE(reader->toolbar()->isEnabled()) << "the bars take no input while they fade out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->toolbar()->isVisible(); }, 1000));
     EXPECT_TRUE(reader->menuButton()->isDisabledFlag());
     auto* text = qobject_cast<AdhkarV2SheetField*>(sheet->findChild<QWidget*>(QStringLiteral("adhkarV2DuaTextField")));
     auto* save = sheet->findChild<QAbstractButton*>(QStringLiteral("adhkarV2DuaSave"));
@@ -777,6 +827,7 @@ TEST_F(AdhkarV2ReaderTest, AUserCollectionIsWrittenIntoRenamedTrimmedAndDeletedF
     EXPECT_EQ(reader->entries().last().textAr, dua);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reader->sheetOpen(); }, 2000));
     ASSERT_TRUE(reader->bottomBar()) << "the bars come back when the sheet closes";
+    EXPECT_TRUE(reader->toolbar()->isEnabled() && reader->toolbar()->isVisible());
 
     // Renamed with blanks around the name: stored trimmed, shown in the bar.
     reader->handleMenuAction(QStringLiteral("rename"));

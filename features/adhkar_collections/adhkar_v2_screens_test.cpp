@@ -22,6 +22,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
+#include <QVariantAnimation>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -324,6 +326,28 @@ TEST_F(AdhkarV2ScreensTest, ChaptersFilterBySearchAndKeywordAndOpenTheirEntries)
     EXPECT_EQ(hundred.rows().back().title, QStringLiteral("أدعية قرآنية من الكتاب"));
     hundred.selectFilter(QStringLiteral("family"));
     EXPECT_EQ(titles(hundred.visibleRows()), (QStringList{"الدعاء للوالدين والأهل والذرية"}));
+}
+
+TEST_F(AdhkarV2ScreensTest, ADetailPageFadesItsBarInOnceAfterItIsShown) {
+    AdhkarV2TabPart tabPart;
+    tabPart.title = QStringLiteral("الأذكار");
+    AdhkarV2PartScreen part(tabPart, *controller, routes);
+    auto* title = part.findChild<QLabel*>(QStringLiteral("adhkarV2DetailTitle"));
+    ASSERT_NE(title, nullptr);
+    QWidget* heading = title->parentWidget();
+    const auto opacity = [&] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(heading->graphicsEffect());
+        return effect ? effect->opacity() : -1.0;
+    };
+    EXPECT_EQ(opacity(), 0.0) << "nothing of the bar before the first frame";
+    part.resize(400, 600);
+    part.show();
+    ASSERT_SOON(opacity() == 1.0);
+    EXPECT_EQ(part.fade()->duration(), 420);
+    part.hide();
+    part.show();
+    QApplication::processEvents();
+    EXPECT_EQ(part.fade()->state(), QAbstractAnimation::Stopped) << "the fade runs once per page";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/adhkar/adhkar_reader_style.h"
+#include "features/adhkar_collections/adhkar_v2_chrome.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -78,7 +79,7 @@ QWidget* sourceSheetContent(const QList<std::pair<QString, QString>>& blocks) {
         lines->setSpacing(4);
         QLabel* head = line(heading, 13, QFont::Bold, true, block);
         head->setObjectName(QStringLiteral("adhkarSourceHeading"));
-        head->setAccessibleDescription(QStringLiteral("heading"));
+        markAdhkarHeading(head);
         lines->addWidget(head);
         QLabel* body = line(text, 16, QFont::Normal, false, block);
         body->setObjectName(QStringLiteral("adhkarSourceText"));

@@ -404,7 +404,9 @@ AdhkarV2PinnedBottomBar::AdhkarV2PinnedBottomBar(QAbstractButton* button, int si
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize AdhkarV2PinnedBottomBar::sizeHint() const { return {kMaxButtonWidth + 2 * m_side, 44 + m_bottom}; }
+// The button stands 16 px above the bottom safe-area inset, never on the
+// window's edge.
+QSize AdhkarV2PinnedBottomBar::sizeHint() const { return {kMaxButtonWidth + 2 * m_side, 44 + 16 + m_bottom}; }
 
 void AdhkarV2PinnedBottomBar::resizeEvent(QResizeEvent*) {
     const int available = std::max(0, width() - 2 * m_side);

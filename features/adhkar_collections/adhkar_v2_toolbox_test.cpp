@@ -135,8 +135,10 @@ TEST(AdhkarV2Layouts, PinnedBarAndFloatingChrome) {
     QTest::mouseClick(bar->button(), Qt::LeftButton, {}, bar->button()->rect().center());
     EXPECT_TRUE(pressed);
     EXPECT_TRUE(FloatingRouteChrome::isActive(bar->button()));
-    EXPECT_EQ(AdhkarV2PinnedBottomBar(adhkarV2PinnedProminentButton("x", {}), 12, 34).sizeHint().height(), 78)
-        << "the bottom inset below the button";
+    EXPECT_EQ(AdhkarV2PinnedBottomBar(adhkarV2PinnedProminentButton("x", {}), 12, 34).sizeHint().height(), 94)
+        << "16 px and the bottom inset below the button";
+    EXPECT_EQ(AdhkarV2PinnedBottomBar(adhkarV2PinnedProminentButton("x", {}), 12, 0).sizeHint().height(), 60)
+        << "off the window's edge also without a safe area";
 
     QWidget plain;
     auto* control = new QLabel(&plain);

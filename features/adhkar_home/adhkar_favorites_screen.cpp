@@ -128,7 +128,9 @@ AdhkarFavoritesScreen::~AdhkarFavoritesScreen() = default;
 
 QString AdhkarFavoritesScreen::repetitionsLabel(int count) {
     if (count < 2) return QCoreApplication::translate("AdhkarFavoritesScreen", "مرة واحدة");
-    return QCoreApplication::translate("AdhkarFavoritesScreen", "%1 مرات").arg(formatNumerals(QString::number(count)));
+    // The noun takes the form the language gives the number (مرتان, مرات
+    // for 3 to 10, مرةً for 11 to 99, مرة from 100), in the user's digits.
+    return formatNumerals(QCoreApplication::translate("AdhkarFavoritesScreen", "%n مرة", nullptr, count));
 }
 
 void AdhkarFavoritesScreen::rebuild() {

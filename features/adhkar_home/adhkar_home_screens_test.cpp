@@ -115,7 +115,8 @@ TEST_F(AdhkarHomeScreensTest, TheEntryPageShowsItsSectionsAndSearchNarrowsThem) 
     ASSERT_EQ(grids[0]->cards().size(), 9);
     EXPECT_EQ(grids[0]->cards()[8]->accent(), grids[0]->cards()[0]->accent());
     EXPECT_EQ(grids[0]->cards()[0]->countText(), QStringLiteral("ذكران"));
-    EXPECT_EQ(shown<AdhkarComprehensiveDuaCard>(&screen).size(), 1);
+    ASSERT_EQ(shown<AdhkarComprehensiveDuaCard>(&screen).size(), 1);
+    EXPECT_EQ(shown<AdhkarComprehensiveDuaCard>(&screen)[0]->countText(), QStringLiteral("دعاء واحد"));
     auto entry = shown<AdhkarMoreCategoriesEntryCard>(&screen);
     ASSERT_EQ(entry.size(), 1);
     EXPECT_EQ(entry[0]->countText(), QStringLiteral("فئتان إضافيتان"));
@@ -256,11 +257,25 @@ TEST_F(AdhkarHomeScreensTest, TheDailyCardFollowsProgressAndOpensItsCategory) {
     EXPECT_EQ(hero->summary()->category.slug, QStringLiteral("sabah"));
     EXPECT_EQ(hero->summary()->statusLine, QStringLiteral("ابدأ أول ورد من 9 أوراد"));
     ASSERT_TRUE(waitUntil([&] { return hero->entranceDone(); }));
-    // Morning done: the card turns to the evening and the average moves.
+    using Part = AdhkarDailyDhikrHero::Part;
+    // Progress elsewhere changes no part of the card: nothing cross-fades.
+    controller->categoryProgress.set({{3, 0.5}});
+    EXPECT_EQ(hero->summary()->category.slug, QStringLiteral("sabah"));
+    for (const Part part : {Part::glyph, Part::status, Part::lastRow})
+        EXPECT_FALSE(hero->isChanging(part)) << int(part);
+    // Morning done: the card turns to the evening and the average moves;
+    // the glyph, the line under the title and the last row cross-fade from
+    // what they showed.
     controller->categoryProgress.set({{1, 1.0}});
     EXPECT_EQ(hero->summary()->category.slug, QStringLiteral("masaa"));
     EXPECT_EQ(hero->summary()->statusLine, QStringLiteral("1 من 9 أوراد مكتملة"));
+    for (const Part part : {Part::glyph, Part::status, Part::lastRow}) {
+        EXPECT_TRUE(hero->isChanging(part)) << int(part);
+        ASSERT_TRUE(hero->before(part)) << int(part);
+        EXPECT_EQ(hero->before(part)->category.slug, QStringLiteral("sabah")) << int(part);
+    }
     ASSERT_TRUE(waitUntil([&] { return qAbs(hero->shownAverage() - 1.0 / 9) < 1e-9; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return !hero->isChanging(Part::lastRow) && !hero->before(Part::lastRow); }, 2000));
     click(hero);
     EXPECT_EQ(arguments.value(0).value(QStringLiteral("categoryId")).toLongLong(), 2);
     // No main category: no card.
@@ -283,7 +298,7 @@ TEST_F(AdhkarHomeScreensTest, FavouritesListNewestFirstOpenTheReaderAndEmptyOnRe
     auto tiles = shown<QWidget>(favourites, QStringLiteral("adhkarFavoriteTile"));
     EXPECT_EQ(tiles[0]->property("itemId").toLongLong(), 1) << "newest bookmark first";
     EXPECT_EQ(tiles[0]->findChild<QLabel*>(QStringLiteral("adhkarFavoriteRepetitions"))->text(),
-              QStringLiteral("100 مرات"));
+              QStringLiteral("100 مرة"));
     EXPECT_EQ(tiles[1]->findChild<QLabel*>(QStringLiteral("adhkarFavoriteRepetitions"))->text(),
               QStringLiteral("مرة واحدة"));
     EXPECT_EQ(tiles[1]->findChild<QLabel*>(QStringLiteral("adhkarFavoriteCategory"))->text(),
@@ -305,6 +320,16 @@ TEST_F(AdhkarHomeScreensTest, FavouritesListNewestFirstOpenTheReaderAndEmptyOnRe
     }
     EXPECT_EQ(shown<QLabel>(favourites, QStringLiteral("adhkarFavoritesEmpty")).size(), 1);
     EXPECT_TRUE(controller->bookmarkedIds.value().isEmpty());
+}
+
+// The repetitions of a saved dhikr read as Arabic counts them: one, two,
+// then the number with the noun in the form the number takes.
+TEST_F(AdhkarHomeScreensTest, FavouriteRepetitionsTakeTheNounsArabicForm) {
+    const std::pair<int, const char*> cases[] = {{0, "مرة واحدة"}, {1, "مرة واحدة"}, {2, "مرتان"},
+                                                 {3, "3 مرات"},    {10, "10 مرات"},  {11, "11 مرةً"},
+                                                 {100, "100 مرة"}, {103, "103 مرات"}};
+    for (const auto& [count, label] : cases)
+        EXPECT_EQ(AdhkarFavoritesScreen::repetitionsLabel(count), QString::fromUtf8(label)) << count;
 }
 
 }  // namespace

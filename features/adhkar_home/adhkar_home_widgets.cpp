@@ -310,6 +310,10 @@ AdhkarComprehensiveDuaCard::AdhkarComprehensiveDuaCard(const DhikrCategory& cate
     setMinimumHeight(92);
 }
 
+QString AdhkarComprehensiveDuaCard::countText() const {
+    return formatNumerals(QCoreApplication::translate("AdhkarNouns", "%n دعاء", nullptr, m_category.itemCount));
+}
+
 QColor AdhkarComprehensiveDuaCard::tone() const { return complete() ? green() : QColor::fromRgba(0xFF8BA6FF); }
 
 void AdhkarComprehensiveDuaCard::paintEvent(QPaintEvent*) {
@@ -325,10 +329,8 @@ void AdhkarComprehensiveDuaCard::paintEvent(QPaintEvent*) {
     const QRectF words(r.left() + 20, r.top(), square.left() - 12 - r.left() - 20, 44);
     text(p, QRectF(words.left(), words.top(), words.width(), 24), m_category.nameAr, adhkarHomeFont(17, 800),
          theme.onSurface);
-    text(p, QRectF(words.left(), words.top() + 24, words.width(), 20),
-         QCoreApplication::translate("AdhkarHomeWidgets", "%1 دعاء")
-             .arg(formatNumerals(QString::number(m_category.itemCount))),
-         adhkarHomeFont(13, 500), theme.mutedText);
+    text(p, QRectF(words.left(), words.top() + 24, words.width(), 20), countText(), adhkarHomeFont(13, 500),
+         theme.mutedText);
     FaIcon::paint(p, QRectF(r.left(), r.top() + 16, 12, 12), faSolid(0xF053), 10, theme.mutedText);
     bar(p, QRectF(r.left(), r.bottom() - 3, r.width(), 3), m_progress, tone(),
         fadedBy(theme.onSurface, theme.dark ? 0.12 : 0.07));
@@ -402,6 +404,18 @@ AdhkarDailyDhikrHero::AdhkarDailyDhikrHero(AdhkarController& controller,
         m_shown = v.toDouble();
         update();
     });
+    // The glyph and the line under the title change over 280 ms, the last
+    // row over 300 ms.
+    for (Change& change : m_changes) {
+        change.run.setStartValue(0.0);
+        change.run.setEndValue(1.0);
+        change.run.setDuration(&change == &m_changes[int(Part::lastRow)] ? 300 : 280);
+        connect(&change.run, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        connect(&change.run, &QVariantAnimation::finished, this, [this, &change] {
+            change.before.reset();
+            update();
+        });
+    }
     auto again = [this](const auto&) { recompute(); };
     m_subscriptions.push_back(controller.categories.subscribe(again));
     m_subscriptions.push_back(controller.categoryProgress.subscribe(again));
@@ -411,9 +425,48 @@ AdhkarDailyDhikrHero::AdhkarDailyDhikrHero(AdhkarController& controller,
 
 AdhkarDailyDhikrHero::~AdhkarDailyDhikrHero() = default;
 
+bool AdhkarDailyDhikrHero::isChanging(Part part) const {
+    return m_changes[int(part)].run.state() == QAbstractAnimation::Running;
+}
+
+const std::optional<DailyDhikrSummary>& AdhkarDailyDhikrHero::before(Part part) const {
+    return m_changes[int(part)].before;
+}
+
+void AdhkarDailyDhikrHero::startChange(Part part, const DailyDhikrSummary& before) {
+    Change& change = m_changes[int(part)];
+    change.run.stop();
+    change.before = before;
+    change.run.start();
+}
+
+void AdhkarDailyDhikrHero::crossFade(QPainter& p, Part part, qreal partHeight,
+                                     const std::function<void(const DailyDhikrSummary&)>& draw) const {
+    const Change& change = m_changes[int(part)];
+    const qreal t = isChanging(part) ? change.run.currentValue().toReal() : 1.0;
+    // In along ease-out cubic, out along ease-in cubic; each rises from 5 %
+    // of its height below its place as it appears.
+    const auto paintAt = [&](const DailyDhikrSummary& summary, qreal shown) {
+        p.save();
+        p.setOpacity(p.opacity() * shown);
+        p.translate(0, (1 - shown) * 0.05 * partHeight);
+        draw(summary);
+        p.restore();
+    };
+    if (t < 1 && change.before) paintAt(*change.before, QEasingCurve(QEasingCurve::InCubic).valueForProgress(1 - t));
+    paintAt(*m_summary, t < 1 ? QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t) : 1.0);
+}
+
 void AdhkarDailyDhikrHero::recompute() {
+    const std::optional<DailyDhikrSummary> previous = m_summary;
     m_summary = dailyDhikrSummary(m_controller.categories.value(), m_controller.categoryProgress.value(),
                                   m_controller.activeCategoryId.value(), Clock::get().now().time().hour());
+    if (previous && m_summary) {
+        if (previous->category.icon != m_summary->category.icon) startChange(Part::glyph, *previous);
+        if (previous->completed != m_summary->completed) startChange(Part::status, *previous);
+        if (previous->category.id != m_summary->category.id || previous->resume != m_summary->resume)
+            startChange(Part::lastRow, *previous);
+    }
     // Without a main category the card is an empty box.
     setVisible(m_summary.has_value());
     if (m_summary) {
@@ -452,11 +505,12 @@ void AdhkarDailyDhikrHero::paintEvent(QPaintEvent*) {
     const AppTheme& theme = AppTheme::of(this);
     paintCard(p, theme.dark ? fadedBy(AppColors::gold(), 0.10) : fadedBy(AppColors::gold(), 0.08),
               fadedBy(AppColors::gold(), 0.30));
-    const DailyDhikrSummary& sum = *m_summary;
     const QRectF r = QRectF(rect()).adjusted(18, 16, -18, -16);
     // First row: glyph, title, status line, badge.
     const QRectF glyph(r.right() - 24, r.top() + 2, 24, 24);
-    FaIcon::paint(p, glyph, categoryGlyph(sum.category.icon), 20, AppColors::gold());
+    crossFade(p, Part::glyph, glyph.height(), [&](const DailyDhikrSummary& shown) {
+        FaIcon::paint(p, glyph, categoryGlyph(shown.category.icon), 20, AppColors::gold());
+    });
     const QString badge = percentLabel(m_shown);
     const QFont badgeFont = adhkarHomeFont(13, 800);
     const qreal bw = QFontMetricsF(badgeFont).horizontalAdvance(badge) + 20;
@@ -468,23 +522,27 @@ void AdhkarDailyDhikrHero::paintEvent(QPaintEvent*) {
     const QRectF title(badgeBox.right() + 8, r.top(), glyph.left() - 10 - badgeBox.right() - 8, 24);
     text(p, title, QCoreApplication::translate("AdhkarHomeWidgets", "ذكر اليوم"), adhkarHomeFont(17, 800),
          theme.onSurface);
-    text(p, QRectF(title.left(), title.bottom(), title.width(), 20), sum.statusLine, adhkarHomeFont(13, 500),
-         theme.mutedText);
+    const QRectF status(title.left(), title.bottom(), title.width(), 20);
+    crossFade(p, Part::status, status.height(), [&](const DailyDhikrSummary& shown) {
+        text(p, status, shown.statusLine, adhkarHomeFont(13, 500), theme.mutedText);
+    });
     // The bar of the average.
     bar(p, QRectF(r.left(), r.top() + 56, r.width(), 4), m_shown, AppColors::gold(),
         fadedBy(theme.onSurface, theme.dark ? 0.12 : 0.07));
     // Last row: lead line, the category's name, the pill.
-    const QFont pillFont = adhkarHomeFont(13, 800);
-    const qreal pw = QFontMetricsF(pillFont).horizontalAdvance(sum.pill) + 40;
-    const QRectF pill(r.left(), r.bottom() - 36, pw, 34);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AppColors::gold());
-    p.drawRoundedRect(pill, 17, 17);
-    const QColor onGold = QColor::fromRgb(0x1E1A12);
-    text(p, pill.adjusted(24, 0, -8, 0), sum.pill, pillFont, onGold, 1, Qt::AlignHCenter);
-    FaIcon::paint(p, QRectF(pill.left() + 10, pill.center().y() - 6, 12, 12), faSolid(0xF053), 10, onGold);
-    const QRectF lead(pill.right() + 12, r.bottom() - 46, r.right() - pill.right() - 12, 20);
-    text(p, lead, sum.leadLine, adhkarHomeFont(12.5, 600), AppColors::gold());
-    text(p, QRectF(lead.left(), lead.bottom(), lead.width(), 26), sum.category.nameAr, adhkarHomeFont(18, 900),
-         theme.onSurface);
+    crossFade(p, Part::lastRow, 46, [&](const DailyDhikrSummary& shown) {
+        const QFont pillFont = adhkarHomeFont(13, 800);
+        const qreal pw = QFontMetricsF(pillFont).horizontalAdvance(shown.pill) + 40;
+        const QRectF pill(r.left(), r.bottom() - 36, pw, 34);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::gold());
+        p.drawRoundedRect(pill, 17, 17);
+        const QColor onGold = QColor::fromRgb(0x1E1A12);
+        text(p, pill.adjusted(24, 0, -8, 0), shown.pill, pillFont, onGold, 1, Qt::AlignHCenter);
+        FaIcon::paint(p, QRectF(pill.left() + 10, pill.center().y() - 6, 12, 12), faSolid(0xF053), 10, onGold);
+        const QRectF lead(pill.right() + 12, r.bottom() - 46, r.right() - pill.right() - 12, 20);
+        text(p, lead, shown.leadLine, adhkarHomeFont(12.5, 600), AppColors::gold());
+        text(p, QRectF(lead.left(), lead.bottom(), lead.width(), 26), shown.category.nameAr, adhkarHomeFont(18, 900),
+             theme.onSurface);
+    });
 }

@@ -9,6 +9,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -128,6 +129,8 @@ public:
                                QWidget* parent = nullptr);
     bool complete() const { return m_progress >= 1; }
     QColor tone() const;
+    // The number of its duas with the noun in the form the number takes.
+    QString countText() const;
     QSize sizeHint() const override { return {320, 92}; }
 
 protected:
@@ -171,6 +174,13 @@ public:
     // The average the bar and badge show at this moment.
     double shownAverage() const { return m_shown; }
     bool entranceDone() const { return m_entranceDone; }
+    // The parts that cross-fade when what they show changes: the glyph
+    // (another category's icon), the line under the title (another number
+    // complete) and the last row (another category, or resuming or not).
+    enum class Part { glyph, status, lastRow };
+    bool isChanging(Part part) const;
+    // What the part showed before its change, while it fades out.
+    const std::optional<adhkar_home::DailyDhikrSummary>& before(Part part) const;
     QSize sizeHint() const override { return {320, 168}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -179,7 +189,16 @@ protected:
     void showEvent(QShowEvent*) override;
 
 private:
+    struct Change {
+        QVariantAnimation run;
+        std::optional<adhkar_home::DailyDhikrSummary> before;
+    };
     void recompute();
+    void startChange(Part part, const adhkar_home::DailyDhikrSummary& before);
+    // Paints a part as the new value fading and rising in over the old one
+    // fading out.
+    void crossFade(QPainter& p, Part part, qreal partHeight,
+                   const std::function<void(const adhkar_home::DailyDhikrSummary&)>& draw) const;
 
     AdhkarController& m_controller;
     std::function<void(const DhikrCategory&)> m_onOpen;
@@ -190,5 +209,6 @@ private:
     double m_shown = 0;
     bool m_entranceDone = false;
     bool m_entranceStarted = false;
+    std::array<Change, 3> m_changes;
     std::vector<Subscription> m_subscriptions;
 };

@@ -238,8 +238,9 @@ QCoro::Task<FeedbackChoice> FeedbackPrompt::present(QPointer<QWidget> context) {
     auto kept = std::make_shared<std::optional<FeedbackChoice>>();
     auto themeFor = m_config.theme;
     const FeedbackStrings strings = m_config.strings;
-    SmoothDraggableSheet::Builder builder = [themeFor, strings, kept](QWidget* sheetContext,
-                                                                      SheetScrollController* controller) {
+    const bool offerNote = !m_config.noteAvailable || m_config.noteAvailable();
+    SmoothDraggableSheet::Builder builder = [themeFor, strings, kept, offerNote](QWidget* sheetContext,
+                                                                                 SheetScrollController* controller) {
         auto sheet = std::make_shared<QPointer<QWidget>>();
         auto done = [sheet] {
             if (*sheet) SmoothDraggableSheet::close(sheet->data());
@@ -250,7 +251,7 @@ QCoro::Task<FeedbackChoice> FeedbackPrompt::present(QPointer<QWidget> context) {
             if (choice != FeedbackChoice::liked && *sheet) SmoothDraggableSheet::close(sheet->data());
         };
         const WhatsNewTheme theme = themeFor ? themeFor(sheetContext) : WhatsNewTheme::forContext(sheetContext);
-        auto* body = new FeedbackSheet(theme, strings, choose, done, true, controller, sheetContext);
+        auto* body = new FeedbackSheet(theme, strings, choose, done, true, controller, sheetContext, offerNote);
         // A sheet built again for a new theme starts where the user was.
         if (*kept == FeedbackChoice::liked) body->showThanks();
         *sheet = body;
@@ -262,7 +263,7 @@ QCoro::Task<FeedbackChoice> FeedbackPrompt::present(QPointer<QWidget> context) {
     const qreal size = [&] {
         if (!context) return sheetSize(context);
         const WhatsNewTheme theme = themeFor ? themeFor(context) : WhatsNewTheme::forContext(context);
-        const FeedbackSheet probe(theme, strings, {}, {}, true, nullptr);
+        const FeedbackSheet probe(theme, strings, {}, {}, true, nullptr, nullptr, offerNote);
         return probe.fittedSize(context, sheetSize(context));
     }();
     std::function<QCoro::Task<void>()> action = [presenter, context, builder, size]() -> QCoro::Task<void> {

@@ -88,6 +88,9 @@ public:
         std::function<WhatsNewTheme(const QWidget*)> theme;
         // Opens the support chat with `text` waiting in its composer.
         std::function<QCoro::Task<void>(QWidget* context, QString text)> openSupport;
+        // Whether a note can reach the maker (a support server is set); the
+        // sheet offers no note when it cannot. None: it can.
+        std::function<bool()> noteAvailable;
         WhatsNewGate::Presenter presenter;
         std::function<bool()> quiet;
         std::function<bool()> othersClear = &FeedbackPrompt::defaultOthersClear;

@@ -77,6 +77,7 @@ protected:
             drafts << text;
             co_return;
         };
+        c.noteAvailable = [this] { return noteAvailable; };
         c.presenter = kit.presenter();
         c.quiet = [this] { return quiet; };
         c.othersClear = [this] { return othersClear; };
@@ -100,6 +101,7 @@ protected:
     QStringList drafts;
     bool quiet = true;
     bool othersClear = true;
+    bool noteAvailable = true;
 };
 
 TEST_F(FeedbackPromptTest, CountsOneUseADay) {
@@ -190,6 +192,25 @@ TEST_F(FeedbackPromptTest, WaitsForQuietAndForTheOtherNotices) {
 }
 
 // Each answer and what it leaves behind.
+// With no support server a note would reach no one: the sheet offers the
+// other three answers only.
+TEST_F(FeedbackPromptTest, WithoutASupportServerNoNoteIsOffered) {
+    settledUser();
+    noteAvailable = false;
+    QStringList offered;
+    kit.onPresent = [&](QWidget* body) {
+        auto* sheet = qobject_cast<FeedbackSheet*>(body);
+        ASSERT_NE(sheet, nullptr);
+        for (const QAbstractButton* button : sheet->buttons()) offered << button->text();
+        QTest::mouseClick(sheet->buttons().last(), Qt::LeftButton);
+    };
+    auto prompt = make();
+    prompt->start(&kit.host);
+    EXPECT_TRUE(awaitTask(prompt->goodMoment()));
+    EXPECT_EQ(offered,
+              (QStringList{QStringLiteral("أعجبني"), QStringLiteral("لاحقًا"), QStringLiteral("لا تسألني مجددًا")}));
+}
+
 TEST_F(FeedbackPromptTest, AnswersAreKept) {
     struct Case {
         const char* button;

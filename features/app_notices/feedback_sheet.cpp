@@ -1,15 +1,19 @@
 #include "features/app_notices/feedback_sheet.h"
 
+#include "features/whats_new/notice_accessible.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QVBoxLayout>
 
 FeedbackSheet::FeedbackSheet(WhatsNewTheme theme, FeedbackStrings strings, std::function<void(FeedbackChoice)> onChoice,
                              std::function<void()> onDone, bool thankAfterLike, SheetScrollController* controller,
-                             QWidget* parent)
+                             QWidget* parent, bool offerNote)
     : NoticeSheetFrame(std::move(theme), controller, true, parent), m_strings(std::move(strings)),
-      m_onChoice(std::move(onChoice)), m_onDone(std::move(onDone)), m_thankAfterLike(thankAfterLike) {
+      m_onChoice(std::move(onChoice)), m_onDone(std::move(onDone)), m_thankAfterLike(thankAfterLike),
+      m_offerNote(offerNote) {
     setObjectName(QStringLiteral("feedbackSheet"));
+    setListFade(24);
     build();
 }
 
@@ -26,9 +30,10 @@ void FeedbackSheet::showThanks() {
 
 void FeedbackSheet::build() {
     const WhatsNewTheme& t = theme();
-    m_title = label(t, m_thanked ? m_strings.thanksTitle : m_strings.question, 26, QFont::ExtraBold, t.titleText, true);
+    m_title =
+        label(t, m_thanked ? m_strings.thanksTitle : m_strings.question, 26, QFont::ExtraBold, t.titleText, true, true);
     m_title->setObjectName(QStringLiteral("feedbackTitle"));
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    notice_accessible::markHeading(m_title);
     m_text = label(t, m_thanked ? m_strings.thanksText : m_strings.explanation, 15, QFont::Medium, t.bodyText, true);
     m_text->setObjectName(QStringLiteral("feedbackText"));
     setRows({appIconRow(t), m_title, m_text}, m_thanked);
@@ -48,7 +53,8 @@ void FeedbackSheet::build() {
         return;
     }
     add(primaryButton(t, m_strings.like), "feedbackLike", {}, [this] { choose(FeedbackChoice::liked); });
-    add(outlinedButton(t, m_strings.note, 54, true), "feedbackNote", {}, [this] { choose(FeedbackChoice::note); });
+    if (m_offerNote)
+        add(outlinedButton(t, m_strings.note, 54, true), "feedbackNote", {}, [this] { choose(FeedbackChoice::note); });
     add(outlinedButton(t, m_strings.later, 40, false), "feedbackLater", Qt::AlignHCenter,
         [this] { choose(FeedbackChoice::later); });
     add(textButton(t, m_strings.never), "feedbackNever", Qt::AlignHCenter, [this] { choose(FeedbackChoice::never); });

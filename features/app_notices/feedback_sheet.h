@@ -7,15 +7,16 @@
 
 class QLabel;
 
-// The question of the feedback prompt and its four answers; after a like it
-// can stay open to thank the user, with one "OK" that closes it.
+// The question of the feedback prompt and its four answers (three when no
+// note can reach the maker); after a like it can stay open to thank the
+// user, with one "OK" that closes it.
 class FeedbackSheet : public NoticeSheetFrame {
     Q_OBJECT
 
 public:
     FeedbackSheet(WhatsNewTheme theme, FeedbackStrings strings, std::function<void(FeedbackChoice)> onChoice,
                   std::function<void()> onDone, bool thankAfterLike, SheetScrollController* controller,
-                  QWidget* parent = nullptr);
+                  QWidget* parent = nullptr, bool offerNote = true);
 
     bool thanked() const { return m_thanked; }
     QLabel* title() const { return m_title; }
@@ -33,6 +34,7 @@ private:
     std::function<void(FeedbackChoice)> m_onChoice;
     std::function<void()> m_onDone;
     bool m_thankAfterLike;
+    bool m_offerNote;
     bool m_chosen = false;
     bool m_thanked = false;
     QLabel* m_title = nullptr;

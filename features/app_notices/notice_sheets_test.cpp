@@ -3,6 +3,7 @@
 #include "features/app_notices/feedback_sheet.h"
 #include "features/app_notices/fixed_notice_sheet.h"
 #include "features/app_notices/server_notice_sheets.h"
+#include "features/whats_new/notice_label.h"
 #include "features/whats_new/whats_new_sheet.h"
 
 #include "ui/notices/notice_sheets.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -196,6 +198,95 @@ TEST_F(NoticeSheetsTest, TheBodyTextShowsWholeAtTheSizeTheSheetAsks) {
         EXPECT_TRUE(viewport.contains(text)) << "text ends at " << text.bottom() << ", list at " << viewport.bottom();
         for (const QAbstractButton* button : buttons)
             EXPECT_FALSE(onWindow(button).intersects(text)) << button->objectName().toStdString();
+    }
+}
+
+// Every notice sheet reads its title as a heading and its decorative tiles
+// as nothing; an item row is one element named by its texts; the release
+// notes and the update fade the lowest 32 pixels of their list, the
+// feedback question its lowest 24, and a broadcast none.
+TEST_F(NoticeSheetsTest, EachSheetReadsItsTitleAsAHeadingAndFadesItsList) {
+    const WhatsNewItem item{QStringLiteral("star"), QStringLiteral("أسرع"), QStringLiteral("في كل صفحة"), QString()};
+    WhatsNewRelease release;
+    release.version = QStringLiteral("1.4.0");
+    release.items = {item};
+    UpdateAnnouncement update;
+    update.id = QStringLiteral("u");
+    update.items = {item};
+    update.body = QStringLiteral("تحسينات");
+    BroadcastMessage message = broadcast(QStringLiteral("نص"));
+    struct Case {
+        const char* name;
+        std::function<NoticeSheetFrame*()> make;
+        const char* title;
+        qreal fade;
+        bool itemRow;
+        bool tile = true;
+        const char* body = nullptr;
+        qreal bodyLineHeight = 1.4;
+    };
+    const Case cases[] = {
+        {"release notes",
+         [&] {
+             return new WhatsNewSheet(
+                 lightTheme(), release, {}, [] {}, nullptr);
+         },
+         "whatsNewTitle", 32, true},
+        {"archive",
+         [&] {
+             return new WhatsNewSheet(
+                 lightTheme(), std::nullopt, {release}, [] {}, nullptr);
+         },
+         "whatsNewTitle", 32, true, false},
+        {"feedback", [] { return new FeedbackSheet(lightTheme(), FeedbackStrings(), {}, {}, true, nullptr); },
+         "feedbackTitle", 24, false, true, "feedbackText", 1.4},
+        {"update",
+         [&] {
+             return new UpdateSheet(
+                 lightTheme(), update, [] {}, [] {}, nullptr);
+         },
+         "updateTitle", 32, true, true, "updateBody", 1.7},
+        {"broadcast",
+         [&] {
+             return new BroadcastSheet(
+                 lightTheme(), message, [] {}, [] {}, true, nullptr);
+         },
+         "broadcastTitle", 0, false, true, "broadcastBody", 1.75},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<NoticeSheetFrame> sheet(c.make());
+        sheet->resize(420, 600);
+        sheet->show();
+        EXPECT_EQ(sheet->listFade(), c.fade) << c.name;
+        if (c.body) {
+            auto* body = dynamic_cast<NoticeLabel*>(sheet->findChild<QLabel*>(QString::fromLatin1(c.body)));
+            ASSERT_TRUE(body) << c.name;
+            EXPECT_DOUBLE_EQ(body->lineHeight(), c.bodyLineHeight) << c.name;
+        }
+        auto* title = sheet->findChild<QLabel*>(QString::fromLatin1(c.title));
+        ASSERT_TRUE(title) << c.name;
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(title);
+        ASSERT_TRUE(read) << c.name;
+        EXPECT_EQ(read->role(), QAccessible::Heading) << c.name;
+        EXPECT_EQ(read->text(QAccessible::Name), title->text()) << c.name;
+        if (c.tile) {
+            QWidget* tileRow = sheet->findChild<QWidget*>(QStringLiteral("noticeAppIcon"));
+            if (!tileRow) tileRow = sheet->findChild<QWidget*>(QStringLiteral("noticeIconTile"));
+            ASSERT_TRUE(tileRow) << c.name;
+            auto* tile = tileRow->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_TRUE(tile) << c.name;
+            QAccessibleInterface* decoration = QAccessible::queryAccessibleInterface(tile);
+            EXPECT_TRUE(decoration->state().invisible) << c.name;
+            EXPECT_TRUE(decoration->text(QAccessible::Name).isEmpty()) << c.name;
+        }
+        if (!c.itemRow) continue;
+        QWidget* row = nullptr;
+        for (QWidget* w : sheet->findChildren<QWidget*>())
+            if (w->accessibleName() == QStringLiteral("أسرع\nفي كل صفحة")) row = w;
+        ASSERT_TRUE(row) << c.name;
+        QAccessibleInterface* one = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(one->childCount(), 0) << c.name << ": the row reads as one element";
+        EXPECT_EQ(one->text(QAccessible::Name), row->accessibleName()) << c.name;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "features/app_notices/server_notice_sheets.h"
 
+#include "features/whats_new/notice_accessible.h"
+
 #include <QAccessible>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -8,13 +10,14 @@ UpdateSheet::UpdateSheet(WhatsNewTheme theme, UpdateAnnouncement announcement, s
                          std::function<void()> onLater, SheetScrollController* controller, QWidget* parent)
     : NoticeSheetFrame(theme, controller, !announcement.required, parent) {
     setObjectName(QStringLiteral("updateSheet"));
+    setListFade(32);
     QList<QWidget*> rows;
     rows << appIconRow(theme);
     const QString titleText =
         announcement.title.trimmed().isEmpty() ? theme.strings.updateTitle : announcement.title.trimmed();
-    m_title = label(theme, theme.format(titleText), 30, QFont::ExtraBold, theme.titleText, true);
+    m_title = label(theme, theme.format(titleText), 30, QFont::ExtraBold, theme.titleText, true, true);
     m_title->setObjectName(QStringLiteral("updateTitle"));
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    notice_accessible::markHeading(m_title);
     rows << m_title;
     if (!announcement.version.isEmpty()) {
         m_version = label(theme, theme.format(theme.strings.versionPrefix + QLatin1Char(' ') + announcement.version),
@@ -24,7 +27,7 @@ UpdateSheet::UpdateSheet(WhatsNewTheme theme, UpdateAnnouncement announcement, s
     }
     const QString body = announcement.body.trimmed();
     if (!body.isEmpty()) {
-        m_body = label(theme, theme.format(body), 15, QFont::Medium, theme.bodyText, true);
+        m_body = label(theme, theme.format(body), 15, QFont::Medium, theme.bodyText, true, false, 1.7);
         m_body->setObjectName(QStringLiteral("updateBody"));
         rows << m_body;
     }
@@ -60,12 +63,12 @@ BroadcastSheet::BroadcastSheet(WhatsNewTheme theme, BroadcastMessage message, st
     } else {
         rows << appIconRow(theme);
     }
-    m_title = label(theme, theme.format(message.title), 28, QFont::ExtraBold, theme.titleText, true);
+    m_title = label(theme, theme.format(message.title), 28, QFont::ExtraBold, theme.titleText, true, true);
     m_title->setObjectName(QStringLiteral("broadcastTitle"));
-    m_title->setAccessibleDescription(QStringLiteral("heading"));
+    notice_accessible::markHeading(m_title);
     rows << m_title;
     if (!message.body.isEmpty()) {
-        m_body = label(theme, theme.format(message.body), 16, QFont::Medium, theme.bodyText, true);
+        m_body = label(theme, theme.format(message.body), 16, QFont::Medium, theme.bodyText, true, false, 1.75);
         m_body->setObjectName(QStringLiteral("broadcastBody"));
         rows << m_body;
     }

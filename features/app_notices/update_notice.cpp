@@ -252,9 +252,9 @@ QCoro::Task<bool> UpdateNotice::due(const UpdateAnnouncement& announcement, bool
     std::optional<QDateTime> snoozed;
     if (const auto ms = prefs::readInt(prefs, QString::fromLatin1(kSnoozedAtKey)))
         snoozed = QDateTime::fromMSecsSinceEpoch(*ms);
-    // The installed version text without its build, as the announcement's
-    // version is written.
-    co_return shouldShow(announcement, asked, split.build, split.version, Clock::get().now(), seen, count, snoozed);
+    // The whole installed text, build included: an announced version that
+    // carries a "+build" is then compared build against build.
+    co_return shouldShow(announcement, asked, split.build, installed, Clock::get().now(), seen, count, snoozed);
 }
 
 QCoro::Task<bool> UpdateNotice::offerNow(UpdateAnnouncement announcement, bool asked) {

@@ -235,6 +235,26 @@ TEST_F(UpdateNoticeTest, ShowsCountAndSnooze) {
     EXPECT_EQ(kit.presented.size(), 4);
 }
 
+// An announcement without a build field is compared by its version text
+// with the installed version text, build included: a "+build" in both
+// decides.
+TEST_F(UpdateNoticeTest, TheVersionTextIsComparedWithTheInstalledBuild) {
+    server.on(QStringLiteral("/sync/v1/app-updates"), 200, R"({"id":"u3","latest":{"version":"1.0.0+12"}})");
+    NoticeTestKit::whatsNew(false);
+    struct Case {
+        const char* installed;
+        bool shown;
+    };
+    for (const Case c : {Case{"1.0.0+10", true}, Case{"1.0.0+12", false}, Case{"1.0.0", false}}) {
+        installed = QString::fromLatin1(c.installed);
+        prefs.remove(QStringLiteral("update_seen_u3"));
+        const qsizetype before = kit.presented.size();
+        auto notice = make();
+        awaitTask(notice->start(&kit.host));
+        EXPECT_EQ(kit.presented.size() - before, c.shown ? 1 : 0) << c.installed;
+    }
+}
+
 TEST_F(UpdateNoticeTest, UpdateNowOpensTheFirstStoreAddressThatOpens) {
     server.on(QStringLiteral("/sync/v1/app-updates"), 200,
               R"({"id":"u2","latest":{"version":"3.0"},"store_url":"itms-apps://x/y","required":true})");

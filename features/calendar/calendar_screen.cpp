@@ -12,6 +12,7 @@
 #include "ui/widgets/adaptive_icon_group.h"
 #include "ui/widgets/adaptive_segmented_control.h"
 #include "ui/widgets/clear_layout.h"
+#include "ui/widgets/elided_line.h"
 #include "ui/widgets/glass_surface.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/kit_card.h"
@@ -29,14 +30,17 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextOption>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -53,8 +57,9 @@ QColor todayFill(const AppTheme& theme) {
                   mix(s.blue(), AppColors::gold().blue()));
 }
 
-QLabel* label(const QString& content, qreal size, int weight, const QColor& colour, QWidget* parent = nullptr) {
-    auto* l = new QLabel(content, parent);
+template <typename Label = QLabel>
+Label* label(const QString& content, qreal size, int weight, const QColor& colour, QWidget* parent = nullptr) {
+    auto* l = new Label(content, parent);
     QFont f = l->font();
     f.setPixelSize(qRound(size));
     f.setWeight(QFont::Weight(weight));
@@ -92,6 +97,7 @@ bool isToday(const QDateTime& date) { return date.date() == Clock::get().today()
 class DayRow : public QWidget {
 public:
     DayRow(const CalendarDayData& day, bool gregorian, bool odd) : m_day(day), m_gregorian(gregorian), m_odd(odd) {
+        setObjectName(QStringLiteral("calendarDay"));
         setFixedHeight(CalendarScreen::kRowHeight);
     }
 
@@ -153,8 +159,10 @@ protected:
                               CalendarNames::gregorianMonthArabic(m_day.date.date().month());
         const QRectF otherCell = cell(132);
         // Day before month name in the screen's right-to-left order, in
-        // either interface language.
-        QTextOption rtlText(Qt::AlignVCenter | Qt::AlignRight);
+        // either interface language, set against the day number: a
+        // right-to-left text option would otherwise mirror the alignment
+        // and push it to the far side of its cell.
+        QTextOption rtlText(Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
         rtlText.setTextDirection(Qt::RightToLeft);
         rtlText.setWrapMode(QTextOption::NoWrap);
         p.drawText(otherCell, QFontMetricsF(f).elidedText(formatNumerals(other), Qt::ElideRight, otherCell.width()),
@@ -178,10 +186,30 @@ private:
     bool m_gregorian, m_odd;
 };
 
-// One occasion of the year.
+constexpr qreal kPastOpacity = 0.7;
+
+// One occasion of the year. Past ones are shown at 70 %. A card that takes
+// the place of one shown at another opacity (another year was chosen)
+// fades from it over 180 ms rather than jumping; the opacity in force is
+// its "fade" property.
 class OccasionCard : public QWidget {
 public:
-    explicit OccasionCard(const OccasionData& o) : m_o(o) { setMinimumHeight(84); }
+    OccasionCard(const OccasionData& o, std::optional<qreal> shownBefore) : m_o(o) {
+        setMinimumHeight(84);
+        const qreal target = o.daysLeft < 0 ? kPastOpacity : 1.0;
+        setProperty("fade", target);
+        if (!shownBefore || qFuzzyCompare(*shownBefore, target)) return;
+        auto* fade = new QVariantAnimation(this);
+        fade->setStartValue(*shownBefore);
+        fade->setEndValue(target);
+        fade->setDuration(180);
+        setProperty("fade", *shownBefore);
+        QObject::connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            setProperty("fade", v);
+            update();
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -189,7 +217,7 @@ protected:
         const bool past = m_o.daysLeft < 0, today = m_o.daysLeft == 0;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (past) p.setOpacity(0.7);
+        p.setOpacity(property("fade").toReal());
         roundedCard(p, rect(), 16, theme.cardFill,
                     today ? withOpacity(AppColors::gold(), 0.36) : withOpacity(theme.onSurface, 0.055));
         const QRectF inner = QRectF(rect()).adjusted(16, 14, -16, -14);
@@ -333,9 +361,9 @@ void CalendarScreen::buildHeader(bool showBack) {
     auto* v = new QVBoxLayout(titles);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    m_title = label(QString(), 26, 800, AppTheme::of(this).onSurface);
+    m_title = label<ElidedLine>(QString(), 26, 800, AppTheme::of(this).onSurface);
     m_title->setObjectName(QStringLiteral("calendarTitle"));
-    m_subtitle = label(QString(), 14, 600, AppColors::gold());
+    m_subtitle = label<ElidedLine>(QString(), 14, 600, AppColors::gold());
     m_subtitle->setObjectName(QStringLiteral("calendarSubtitle"));
     v->addWidget(m_title);
     v->addWidget(m_subtitle);
@@ -480,8 +508,9 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
     body->setAutoFillBackground(false);
     v->addWidget(scroll, 1);
     auto* lane = new QWidget;
+    lane->setObjectName(QStringLiteral("calendarTableLane"));
     auto* laneLayout = new QHBoxLayout(lane);
-    const int side = qRound(std::max<qreal>(0, desktopLanePad(this, 1000) - 16));
+    const int side = tableSide();
     laneLayout->setContentsMargins(side, 0, side, 16);
     laneLayout->addWidget(panel);
     host->addWidget(lane);
@@ -497,6 +526,10 @@ void CalendarScreen::rebuildPrayerTab(Tab tab) {
 
 void CalendarScreen::rebuildOccasions() {
     QLayout* host = m_pageHosts[occasionsTab]->layout();
+    QList<qreal> shownBefore;
+    for (const QPointer<QWidget>& card : std::as_const(m_occasionCards))
+        if (card) shownBefore << card->property("fade").toReal();
+    m_occasionCards.clear();
     clearLayout(host);
     const QList<OccasionData> list = m_controller.occasions.value();
     if (list.isEmpty()) {
@@ -511,16 +544,15 @@ void CalendarScreen::rebuildOccasions() {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    const qreal laneWidth = std::max(width() - 32, 320);
-    qreal m = desktopLanePad(laneWidth, 1000);
-    const int lanes = laneCount(laneWidth - 2 * m, 420, 2);
-    if (lanes == 1) m = desktopLanePad(laneWidth, 560);
-    column->setContentsMargins(qRound(m), 8, qRound(m), 16);
+    const auto [lanes, m] = occasionLanes(width());
+    column->setContentsMargins(m, 8, m, 16);
     column->setSpacing(8);
     for (int i = 0; i < list.size(); i += lanes) {
         QList<QWidget*> cards;
         for (int k = i; k < std::min<int>(i + lanes, list.size()); ++k) {
-            auto* card = new OccasionCard(list[k]);
+            auto* card =
+                new OccasionCard(list[k], k < shownBefore.size() ? std::optional(shownBefore[k]) : std::nullopt);
+            m_occasionCards << card;
             card->setObjectName(QStringLiteral("calendarOccasion"));
             cards.push_back(card);
         }
@@ -539,12 +571,37 @@ void CalendarScreen::rebuildOccasions() {
     m_occasionLanes = lanes;
 }
 
+// The occasions sit in a centred lane of at most 1000 px, in two columns
+// where that lane holds two of 420 px, else in one narrower lane of 560.
+std::pair<int, int> CalendarScreen::occasionLanes(int screenWidth) {
+    const qreal laneWidth = std::max(screenWidth - 32, 320);
+    qreal m = desktopLanePad(laneWidth, 1000);
+    const int lanes = laneCount(laneWidth - 2 * m, 420, 2);
+    if (lanes == 1) m = desktopLanePad(laneWidth, 560);
+    return {lanes, qRound(m)};
+}
+
 void CalendarScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    const qreal laneWidth = std::max(width() - 32, 320);
-    qreal m = desktopLanePad(laneWidth, 1000);
-    if (laneCount(laneWidth - 2 * m, 420, 2) != m_occasionLanes) rebuildOccasions();
+    // The lanes follow the width: the occasions are laid out again when
+    // their column count changes, otherwise only the margins move.
+    const auto setSides = [](QLayout* layout, int side) {
+        const QMargins was = layout->contentsMargins();
+        layout->setContentsMargins(side, was.top(), side, was.bottom());
+    };
+    const auto [lanes, m] = occasionLanes(width());
+    auto* scroll = m_pageHosts[occasionsTab]->findChild<QScrollArea*>(QStringLiteral("calendarOccasions"));
+    if (lanes != m_occasionLanes)
+        rebuildOccasions();
+    else if (QLayout* column = scroll && scroll->widget() ? scroll->widget()->layout() : nullptr)
+        setSides(column, m);
+    for (const Tab tab : {hijriTab, gregorianTab})
+        if (auto* lane = m_pageHosts[tab]->findChild<QWidget*>(QStringLiteral("calendarTableLane")))
+            setSides(lane->layout(), tableSide());
 }
+
+// The month table's panel sits in a centred lane of at most 1000 px.
+int CalendarScreen::tableSide() const { return qRound(std::max<qreal>(0, desktopLanePad(this, 1000) - 16)); }
 
 void CalendarScreen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);

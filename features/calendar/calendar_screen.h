@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "features/calendar/calendar_controller.h"
 
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -38,6 +40,8 @@ public:
     static int todayOffset(const QList<CalendarDayData>& days, const QDate& today, int viewport);
     // The badge of an occasion `daysLeft` away.
     static QString badgeText(int daysLeft);
+    // The occasions' column count and side margin on a screen this wide.
+    static std::pair<int, int> occasionLanes(int screenWidth);
 
 protected:
     void changeEvent(QEvent*) override;
@@ -48,6 +52,7 @@ private:
     void refreshHeader();
     void rebuildPrayerTab(Tab tab);
     void rebuildOccasions();
+    int tableSide() const;
     void previous();
     void next();
 
@@ -60,5 +65,6 @@ private:
     QWidget* m_pageHosts[3] = {};
     QList<QDate> m_tableFirstDay{QDate(), QDate(), QDate()};
     int m_occasionLanes = 0;
+    QList<QPointer<QWidget>> m_occasionCards;  // the cards shown, in order
     std::vector<Subscription> m_subscriptions;
 };

@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStackedLayout>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -205,16 +206,29 @@ private:
     QList<QWidget*> m_items;
 };
 
-// The compact layout's dots: one per page, the current one long.
+// The compact layout's dots: one per page, the current one long. A page
+// change lets the old dot shrink and the new one grow rather than jump.
 class SliderDots : public QWidget {
 public:
-    SliderDots(int count, int current) : m_count(count), m_current(current) {
+    SliderDots(int count, int current) : m_count(count), m_current(current), m_previous(current) {
         setObjectName(QStringLiteral("libraryShelfDots"));
         setFixedHeight(5);
+        m_change.setDuration(180);
+        m_change.setEasingCurve(QEasingCurve::OutCubic);
+        m_change.setStartValue(0.0);
+        m_change.setEndValue(1.0);
+        QObject::connect(&m_change, &QVariantAnimation::valueChanged, this, [this] { update(); });
     }
     void setCurrent(int current) {
+        if (current == m_current) return;
+        m_previous = m_current;
         m_current = current;
-        update();
+        m_change.stop();
+        m_change.start();
+    }
+    // How far the last change has come, 0 to 1.
+    double progress() const {
+        return m_change.state() == QAbstractAnimation::Running ? m_change.currentValue().toDouble() : 1.0;
     }
 
 protected:
@@ -226,12 +240,15 @@ protected:
                        .height = 5,
                        .gap = 6,
                        .current = AppColors::gold(),
-                       .other = withOpacity(AppColors::gold(), 0.28)});
+                       .other = withOpacity(AppColors::gold(), 0.28)},
+                      m_previous, progress());
     }
 
 private:
     int m_count;
     int m_current;
+    int m_previous;
+    QVariantAnimation m_change;
 };
 
 // The compact shelf: pages of three cards, paged by the dots, the arrow

@@ -21,6 +21,8 @@
 
 #include <QCoreApplication>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -283,6 +285,62 @@ QWidget* searchPill(const QString& hint, QLineEdit** fieldOut, std::function<voi
     *fieldOut = field;
     return box;
 }
+
+// The index sheet's count line: a new count fades in over 180 ms while the
+// text it replaces fades out in the same place, so typing in the filter does
+// not make the line flicker.
+class CrossFadeLine : public QWidget {
+public:
+    CrossFadeLine() {
+        auto* cell = new QGridLayout(this);
+        cell->setContentsMargins(0, 0, 0, 0);
+        for (QLabel* label : {&m_current, &m_leaving}) {
+            label->setAlignment(Qt::AlignCenter);
+            label->setGraphicsEffect(new QGraphicsOpacityEffect(label));
+            cell->addWidget(label, 0, 0);
+        }
+        m_leaving.hide();
+        m_fade.setDuration(180);
+        m_fade.setStartValue(0.0);
+        m_fade.setEndValue(1.0);
+        QObject::connect(&m_fade, &QVariantAnimation::valueChanged, this,
+                         [this](const QVariant& v) { setProgress(v.toDouble()); });
+        QObject::connect(&m_fade, &QVariantAnimation::finished, this, [this] { m_leaving.hide(); });
+        setProgress(1.0);
+    }
+    void setLook(const QFont& font, const QPalette& palette) {
+        for (QLabel* label : {&m_current, &m_leaving}) {
+            label->setFont(font);
+            label->setPalette(palette);
+        }
+    }
+    void setText(const QString& text) {
+        if (text == m_current.text()) return;
+        const bool first = m_current.text().isEmpty();
+        m_leaving.setText(m_current.text());
+        m_current.setText(text);
+        if (first) return;
+        m_leaving.show();
+        m_fade.stop();
+        setProgress(0.0);
+        m_fade.start();
+    }
+    QString text() const { return m_current.text(); }
+    // How far the current text has faded in, 0 to 1.
+    double progress() const { return m_progress; }
+
+private:
+    void setProgress(double t) {
+        m_progress = t;
+        static_cast<QGraphicsOpacityEffect*>(m_current.graphicsEffect())->setOpacity(t);
+        static_cast<QGraphicsOpacityEffect*>(m_leaving.graphicsEffect())->setOpacity(1.0 - t);
+    }
+
+    QLabel m_current;
+    QLabel m_leaving;
+    QVariantAnimation m_fade;
+    double m_progress = 1.0;
+};
 
 }  // namespace
 
@@ -667,13 +725,11 @@ QCoro::Task<void> HadithListScreen::runSectionIndex(QList<Section> sections) {
         title->setFont(bodyFont(17, 700));
         title->setAlignment(Qt::AlignCenter);
         column->addWidget(title);
-        auto* count = new QLabel;
+        auto* count = new CrossFadeLine;
         count->setObjectName(QStringLiteral("hadithIndexCount"));
-        count->setFont(bodyFont(12.5));
-        count->setAlignment(Qt::AlignCenter);
-        QPalette muted = count->palette();
+        QPalette muted = title->palette();
         muted.setColor(QPalette::WindowText, AppColors::mutedTextFor(theme.dark));
-        count->setPalette(muted);
+        count->setLook(bodyFont(12.5), muted);
         column->addWidget(count);
         QLineEdit* field = nullptr;
         auto* list = new QListWidget;

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -109,6 +111,40 @@ TEST_F(HadithScreensTest, ListSearchRebuildsSectionsAndTheCountLine) {
     }
     screen.searchField()->clear();
     EXPECT_EQ(screen.rows().rows.size(), 7);
+}
+
+TEST_F(HadithScreensTest, IndexCountLineCrossFadesWhenTheFilterChangesIt) {
+    HadithListScreen screen(*controller);
+    screen.resize(900, 700);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    screen.openSectionIndex();
+    QWidget* count = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!count) count = top->findChild<QWidget*>(QStringLiteral("hadithIndexCount"));
+        return count != nullptr;
+    }));
+    QLineEdit* filter = count->window()->findChild<QLineEdit*>(QStringLiteral("hadithIndexSearch"));
+    ASSERT_NE(filter, nullptr);
+    // Each label's opacity, by its text.
+    const auto shown = [&] {
+        QMap<QString, double> opacity;
+        for (QLabel* label : count->findChildren<QLabel*>())
+            if (label->isVisible())
+                opacity[label->text()] = static_cast<QGraphicsOpacityEffect*>(label->graphicsEffect())->opacity();
+        return opacity;
+    };
+    EXPECT_EQ(shown(), (QMap<QString, double>{{QStringLiteral("2 باب"), 1.0}}));
+
+    filter->setText(QStringLiteral("الثاني"));
+    // Straight after the change both lines are there, the new one still faint.
+    const QMap<QString, double> during = shown();
+    ASSERT_EQ(during.size(), 2);
+    EXPECT_LT(during.value(QStringLiteral("1 نتيجة"), 1.0), 0.5);
+    EXPECT_GT(during.value(QStringLiteral("2 باب"), 0.0), 0.5);
+    EXPECT_TRUE(waitUntil([&] { return shown() == QMap<QString, double>{{QStringLiteral("1 نتيجة"), 1.0}}; }, 1000));
+    QTest::keyClick(count->window(), Qt::Key_Escape);
 }
 
 TEST_F(HadithScreensTest, ListRowsOpenKeepAndHighlightByKeyboardAndMouse) {

@@ -67,6 +67,14 @@ AppModule homeModule() {
                                                                                  "نص القرآن غير متاح في هذا التشغيل."));
                                              return verseOfDayPage(*quran);
                                          }});
+        // The hadith of the day opens with the hadith its card holds.
+        routes.push_back(RouteDefinition{
+            QString::fromLatin1(kHomeHadithRoute), [](const QVariant& argument) -> QWidget* {
+                if (!argument.canConvert<HadithModel>())
+                    return new UnavailablePage(QCoreApplication::translate("HomeModule", "حديث اليوم"),
+                                               QCoreApplication::translate("HomeModule", "لم يُحدَّد حديث لعرضه."));
+                return new HomeHadithDetailScreen(argument.value<HadithModel>());
+            }});
         routes.push_back(prayerRoute("/home/ramadan", QT_TRANSLATE_NOOP("RouteTitles", "رمضان"), [] {
             return new RamadanDetailScreen(Registry::instance().find<PrayerTimesController>());
         }));

@@ -447,13 +447,13 @@ void CreateKhatmaScreen::rebuild() {
     const bool enabled = KhatmaCreateForm::valid(plan) && !m_saving && loaded;
     const QColor fill = enabled || m_saving ? withOpacity(khatma_colors::gold, m_saving ? 0.5 : 1.0)
                                             : withOpacity(khatmaSubtle(this), 0.2);
-    m_createButton = new KhatmaActionButton(m_saving ? QStringLiteral("…")
-                                                     : QCoreApplication::translate("CreateKhatmaScreen", "ابدأ الختمة"),
-                                            fill, enabled || m_saving ? Qt::white : khatmaSubtle(this), std::nullopt,
+    m_createButton = new KhatmaFilledButton(QCoreApplication::translate("CreateKhatmaScreen", "ابدأ الختمة"), fill,
+                                            enabled || m_saving ? Qt::white : khatmaSubtle(this),
                                             enabled ? std::function<void()>([self] {
                                                 if (self) startDetached(self->create());
                                             })
-                                                    : std::function<void()>());
+                                                    : std::function<void()>(),
+                                            12, m_saving);
     m_createButton->setObjectName(QStringLiteral("khatmaCreateButton"));
     m_createButton->setMinimumHeight(54);
     m_createButton->setProperty("enabled", enabled);

@@ -46,10 +46,9 @@ QWidget* emptyState(QWidget* context, std::function<void()> create) {
         khatmaText(QCoreApplication::translate("KhatmaScreen", "ابدأ ختمة جديدة وتتبع قراءتك\nللقرآن الكريم يوماً بيوم"),
                    14, 400, khatmaSubtle(context), 0, Qt::AlignCenter));
     column->addSpacing(12);
-    auto* add = new KhatmaActionButton(QCoreApplication::translate("KhatmaScreen", "+ أضف"), khatma_colors::gold,
-                                       Qt::white, std::nullopt, std::move(create));
+    auto* add = new KhatmaFilledButton(QCoreApplication::translate("KhatmaScreen", "+ أضف"), khatma_colors::gold,
+                                       Qt::white, std::move(create));
     add->setObjectName(QStringLiteral("khatmaEmptyCreate"));
-    add->setMinimumHeight(48);
     column->addWidget(add);
     column->addStretch(2);
     return box;

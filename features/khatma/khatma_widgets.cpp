@@ -4,6 +4,7 @@
 #include "ui/theme/app_colors.h"
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
@@ -216,6 +217,22 @@ KhatmaActionButton::KhatmaActionButton(const QString& label, QColor fill, QColor
     row->setContentsMargins(16, 0, 16, 0);
     m_label = khatmaText(label, 14, 800, labelColor, 1, Qt::AlignCenter);
     row->addWidget(m_label);
+}
+
+KhatmaFilledButton::KhatmaFilledButton(const QString& label, QColor fill, QColor labelColor,
+                                       std::function<void()> action, qreal radius, bool busy, QWidget* parent)
+    : KhatmaCard(fill, Qt::transparent, radius, std::move(action), 0, parent) {
+    setAccessibleName(label);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    if (busy) {
+        m_spinner = new GoldSpinner(20);
+        m_spinner->setObjectName(QStringLiteral("khatmaBusySpinner"));
+        m_spinner->setColor(Qt::white);
+        row->addWidget(m_spinner, 0, Qt::AlignCenter);
+    } else {
+        row->addWidget(khatmaText(label, 16, 700, labelColor, 1, Qt::AlignCenter));
+    }
 }
 
 // ----- sheets and dialogs

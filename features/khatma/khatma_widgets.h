@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class GoldSpinner;
 class QBoxLayout;
 class QLayout;
 
@@ -118,6 +119,22 @@ public:
 
 private:
     QLabel* m_label;
+};
+
+// The filled button of the plan list and the form: the label on one line
+// of 16 px bold with 12 px above and below, and no height of its own; while
+// busy a 20 px white spinner stands in the label's place. It does nothing
+// without an action.
+class KhatmaFilledButton : public KhatmaCard {
+    Q_OBJECT
+
+public:
+    KhatmaFilledButton(const QString& label, QColor fill, QColor labelColor, std::function<void()> action,
+                       qreal radius = 12, bool busy = false, QWidget* parent = nullptr);
+    bool busy() const { return m_spinner != nullptr; }
+
+private:
+    GoldSpinner* m_spinner = nullptr;
 };
 
 // One choice of a khatma sheet.

@@ -87,7 +87,8 @@ void appendHighlighted(QString& out, const QString& text, int from, int to, cons
 }
 
 // A stretch between Quran passages: footnote numerals small and bold.
-void appendStretch(QString& out, const QString& text, int from, int to, const QList<QPair<int, int>>& ranges) {
+void appendStretch(QString& out, const QString& text, int from, int to, const QList<QPair<int, int>>& ranges,
+                   const BookTextTone& tone) {
     static const QRegularExpression numeral(QStringLiteral("(^|\\s)([0-9\u0660-\u0669])(?=[.\u060C\u061B:\u061F]|$)"));
     const QString stretch = text.mid(from, to - from);
     int at = 0;
@@ -96,7 +97,9 @@ void appendStretch(QString& out, const QString& text, int from, int to, const QL
         const auto m = it.next();
         const int digit = int(m.capturedStart(2));
         appendHighlighted(out, text, from + at, from + digit, ranges);
-        out += QStringLiteral("<span style=\"font-size:46%;font-weight:700;\">") + m.captured(2) +
+        const QString colour =
+            tone.color.isValid() ? QStringLiteral("color:%1;").arg(css(withOpacity(tone.color, 0.74))) : QString();
+        out += QStringLiteral("<span style=\"font-size:46%;font-weight:700;%1\">").arg(colour) + m.captured(2) +
                QStringLiteral("</span>");
         at = digit + 1;
     }
@@ -105,7 +108,8 @@ void appendStretch(QString& out, const QString& text, int from, int to, const QL
 
 }  // namespace
 
-QString bookTextHtml(const QString& text, const std::optional<QString>& highlight, bool quranStyle) {
+QString bookTextHtml(const QString& text, const std::optional<QString>& highlight, bool quranStyle,
+                     const BookTextTone& tone) {
     QList<QPair<int, int>> ranges;
     if (highlight && !highlight->isEmpty()) ranges = BookSearchText(text).ranges(*highlight, int(text.size()));
     QString out;
@@ -115,15 +119,17 @@ QString bookTextHtml(const QString& text, const std::optional<QString>& highligh
         auto it = passage.globalMatch(text);
         while (it.hasNext()) {
             const auto m = it.next();
-            appendStretch(out, text, at, int(m.capturedStart()), ranges);
-            out += QStringLiteral("<span style=\"font-family:'%1','%2';color:%3;\">")
-                       .arg(AppFonts::hafs, AppFonts::quran, css(AppColors::gold())) +
+            appendStretch(out, text, at, int(m.capturedStart()), ranges, tone);
+            const QString size =
+                tone.size > 0 ? QStringLiteral("font-size:%1px;").arg(qRound(tone.size + 2)) : QString();
+            out += QStringLiteral("<span style=\"font-family:'%1','%2';color:%3;%4\">")
+                       .arg(AppFonts::hafs, AppFonts::quran, css(AppColors::gold()), size) +
                    m.captured().toHtmlEscaped() + QStringLiteral("</span>");
             at = int(m.capturedEnd());
         }
-        appendStretch(out, text, at, int(text.size()), ranges);
+        appendStretch(out, text, at, int(text.size()), ranges, tone);
     } else {
-        appendStretch(out, text, 0, int(text.size()), ranges);
+        appendStretch(out, text, 0, int(text.size()), ranges, tone);
     }
     return out.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
@@ -528,9 +534,10 @@ QWidget* BookReaderScreen::buildRow(int index, bool continuing) {
         if (row.pageMarker && !row.label.isEmpty()) col->addWidget(new PageMarker(row.label, text));
         const bool justify =
             m_settings.justifyText && (type == ContentBlockType::paragraph || type == ContentBlockType::quote);
-        QLabel* body =
-            richLabel(bookTextHtml(block.textAr, m_highlight, m_book.hafsScript), style, m_settings.fontScale,
-                      m_settings.lineHeightScale, justify ? Qt::AlignJustify : Qt::AlignLeading, true);
+        QLabel* body = richLabel(bookTextHtml(block.textAr, m_highlight, m_book.hafsScript,
+                                              BookTextTone{style.color, style.size * m_settings.fontScale}),
+                                 style, m_settings.fontScale, m_settings.lineHeightScale,
+                                 justify ? Qt::AlignJustify : Qt::AlignLeading, true);
         body->setObjectName(QStringLiteral("bookBlockText"));
         if (type == ContentBlockType::quote) {
             auto* box = new QWidget;

@@ -7,6 +7,7 @@
 #include "features/tafsir/tafsir_book_switcher.h"
 #include "features/tafsir/tafsir_reader_data.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -24,7 +25,14 @@ class QStackedLayout;
 // The rich text of a block: Quran passages in ornate brackets in the Quran
 // face (for books written in that script), footnote numerals small, and the
 // matches of the folded highlight on a gold ground.
-QString bookTextHtml(const QString& text, const std::optional<QString>& highlight, bool quranStyle);
+// `tone` is the block's own colour and pixel size, which the numerals
+// (fainter) and the Quran passages (a little larger) are drawn from.
+struct BookTextTone {
+    QColor color;
+    qreal size = 0;
+};
+QString bookTextHtml(const QString& text, const std::optional<QString>& highlight, bool quranStyle,
+                     const BookTextTone& tone = {});
 
 // One prose book as one scrolled column of rows, with the heading and page
 // of the reading line in its bars, reading progress recorded block by

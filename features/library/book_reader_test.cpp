@@ -1,12 +1,44 @@
 #include "features/library/book_reader_content.h"
 #include "features/library/book_reader_sheets.h"
+#include "features/library/book_reader_screen.h"
 #include "features/library/book_search_text.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace book_reader;
+
+// The character format of the first stretch of the drawn text that holds `piece`.
+std::optional<QTextCharFormat> formatOf(const QString& html, const QString& piece) {
+    QTextDocument doc;
+    doc.setHtml(html);
+    for (QTextBlock b = doc.begin(); b != doc.end(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(piece)) return it.fragment().charFormat();
+    return std::nullopt;
+}
+
+// A footnote numeral is drawn in the block's colour at 74 %; a Quran
+// passage of a Hafs-script book two pixels above the block's size.
+TEST(BookTextHtml, NumeralsAndQuranPassagesTakeTheirToneFromTheBlock) {
+    const BookTextTone tone{QColor(20, 40, 60, 200), 19 * 1.1};
+    const auto numeral =
+        formatOf(bookTextHtml(QStringLiteral("قال الشيخ ٣."), std::nullopt, false, tone), QStringLiteral("٣"));
+    ASSERT_TRUE(numeral);
+    const QColor drawn = numeral->foreground().color();
+    EXPECT_EQ(drawn.rgb() & 0xFFFFFF, tone.color.rgb() & 0xFFFFFF);
+    EXPECT_NEAR(drawn.alphaF(), 0.74, 0.01);
+    const auto quran =
+        formatOf(bookTextHtml(QStringLiteral("قال تعالى \uFD3Fالحمد لله\uFD3E وبعد"), std::nullopt, true, tone),
+                 QStringLiteral("الحمد"));
+    ASSERT_TRUE(quran);
+    EXPECT_NEAR(quran->font().pixelSize(), tone.size + 2, 1.0);
+}
 
 TEST(BookSearchText, FoldsMarksLetterFormsDigitsAndSpaces) {
     const BookSearchText kitab(QStringLiteral("كِتَاب"));

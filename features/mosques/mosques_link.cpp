@@ -1,5 +1,7 @@
 #include "features/mosques/mosques_link.h"
 
+#include "core/hosts/server_hosts.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -12,12 +14,10 @@ QString shortestDecimal(double value) {
 
 std::optional<QUrl> mosquesSearchUrl(const QString& host, double latitude, double longitude) {
     if (!std::isfinite(latitude) || !std::isfinite(longitude)) return std::nullopt;
-    QString base = host.trimmed();
+    const std::optional<QUrl> hostUrl = hostBaseFor(host);
+    if (!hostUrl) return std::nullopt;
+    QString base = hostUrl->toString();
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-    const QUrl hostUrl(base, QUrl::StrictMode);
-    if (!hostUrl.isValid() || hostUrl.scheme() != QLatin1String("https") || hostUrl.host().isEmpty() ||
-        hostUrl.hasQuery() || hostUrl.hasFragment() || !hostUrl.userInfo().isEmpty())
-        return std::nullopt;
     const QString text = base + QStringLiteral("/maps/search/مساجد+قريبة/@") + shortestDecimal(latitude) +
                          QLatin1Char(',') + shortestDecimal(longitude) + QStringLiteral(",15z");
     const QUrl url(text, QUrl::TolerantMode);

@@ -18,7 +18,8 @@ inline constexpr double kFallbackLongitude = 13.1803;
 QString shortestDecimal(double value);
 
 // "<host>/maps/search/مساجد+قريبة/@<latitude>,<longitude>,15z", with the
-// Arabic words percent-encoded as UTF-8. None unless the host is an https
-// address with a host and the coordinates are finite: nothing else is
-// handed to the system.
+// Arabic words percent-encoded as UTF-8. The host follows the rule of every
+// server setting (a bare host is https, plain http only for this computer);
+// none for a host that rule refuses or coordinates that are not finite:
+// nothing else is handed to the system.
 std::optional<QUrl> mosquesSearchUrl(const QString& host, double latitude, double longitude);

@@ -34,6 +34,12 @@ namespace {
 
 constexpr int kTileHeight = 76;
 
+// What the search tile says when no web map is named: the one thing it
+// could do cannot happen here.
+QString noMapSentence() {
+    return QiblaText::tr("لا يتوفر خادم الخرائط في هذه النسخة، فلا يمكن البحث عن المساجد القريبة.");
+}
+
 QLabel* mutedLine(const QString& text, int size, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -117,6 +123,8 @@ void HubActionTile::keyPressEvent(QKeyEvent* e) {
 void HubActionTile::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // A tile that cannot act is drawn faded, its subtitle saying why.
+    if (!isEnabled()) painter.setOpacity(0.55);
     const AppTheme& theme = AppTheme::of(this);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     QRectF card = QRectF(rect()).adjusted(2, 2, -2, -4);
@@ -191,16 +199,25 @@ MosquesScreen::MosquesScreen(std::function<void(QWidget*, const QString&)> openR
     heading->setWordWrap(true);
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 700;"));
     column->addWidget(heading);
+    // This desktop has no live compass: the qibla screen shows the bearing
+    // on a dial that keeps north at the top, and on satellite tiles only
+    // when a tile server is named.
     m_qibla =
-        new HubActionTile(faSolid(0xF14E), QiblaText::tr("اتجاه القبلة"), QiblaText::tr("بوصلة حية وخريطة فضائية"));
+        new HubActionTile(faSolid(0xF14E), QiblaText::tr("اتجاه القبلة"),
+                          hostNamed(ServerHost::qiblaTiles) ? QiblaText::tr("بوصلة شمالها إلى الأعلى وخريطة فضائية")
+                                                            : QiblaText::tr("بوصلة شمالها إلى الأعلى"));
     m_qibla->setObjectName(QStringLiteral("mosquesQiblaTile"));
     connect(m_qibla, &QAbstractButton::clicked, this, [this] {
         if (m_openRoute) m_openRoute(this, QStringLiteral("/qibla"));
     });
     column->addWidget(m_qibla);
+    // With no web map named the search is offered as what it would be,
+    // disabled, saying that it cannot be done in this build.
+    const bool mapNamed = hostNamed(ServerHost::mosquesMap);
     m_mosques = new HubActionTile(faSolid(0xF678), QiblaText::tr("مساجد قريبة"),
-                                  QiblaText::tr("يبحث في خرائط جوجل حول موقعك أو مدينتك"));
+                                  mapNamed ? QiblaText::tr("يبحث في خرائط جوجل حول موقعك أو مدينتك") : noMapSentence());
     m_mosques->setObjectName(QStringLiteral("mosquesSearchTile"));
+    m_mosques->setEnabled(mapNamed);
     connect(m_mosques, &QAbstractButton::clicked, this, [this] { startDetached(openMosquesInMaps()); });
     column->addWidget(m_mosques);
     column->addWidget(mutedLine(QiblaText::tr("لا نخزّن موقعك على خوادمنا. المساجد تُفتَح في تطبيق الخرائط."), 11, panel));
@@ -213,6 +230,11 @@ MosquesScreen::MosquesScreen(std::function<void(QWidget*, const QString&)> openR
 
 QCoro::Task<void> MosquesScreen::openMosquesInMaps() {
     QPointer<MosquesScreen> self(this);
+    // Nothing is asked of the location when no map can take the search.
+    if (!hostNamed(ServerHost::mosquesMap)) {
+        AppToast::show(this, noMapSentence(), faSolid(0xF279));
+        co_return;
+    }
     const GeoPosition at = co_await resolveMosquesCoords();
     if (!self) co_return;
     const QString host = hostSetting(ServerHost::mosquesMap);

@@ -22,6 +22,8 @@ bool waitUntil(const std::function<bool()>& done, int limitMs = 3000) {
 }
 
 const QString kHost = QStringLiteral("https://maps.example.org");
+const QString kNoMapSentence =
+    QStringLiteral("لا يتوفر خادم الخرائط في هذه النسخة، فلا يمكن البحث عن المساجد القريبة.");
 
 }  // namespace
 
@@ -40,9 +42,13 @@ TEST(MosquesLink, ShortestDecimalsUtf8WordsAndHttpsOnly) {
         EXPECT_EQ(shortestDecimal(c.value), QString::fromLatin1(c.text)) << c.value;
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const char* host : {"", "http://maps.example.org", "javascript:alert(1)", "file:///etc", "maps.example.org",
+    for (const char* host : {"", "http://maps.example.org", "javascript:alert(1)", "file:///etc",
                              "https://user@maps.example.org", "https://maps.example.org/?q=1"})
         EXPECT_FALSE(mosquesSearchUrl(QString::fromUtf8(host), 30.1, 31.2)) << host;
+    // A bare host means https, as for every server setting.
+    const auto bare = mosquesSearchUrl(QStringLiteral("maps.example.org"), 30.1, 31.2);
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(*bare, *url);
     EXPECT_FALSE(mosquesSearchUrl(kHost, nan, 31.2));
     EXPECT_TRUE(mosquesSearchUrl(kHost + QStringLiteral("/"), 1, 2));
 }
@@ -115,13 +121,15 @@ TEST_F(MosquesScreenTest, TilesOpenTheQiblaRouteAndTheSearchByMouseAndKeyboard) 
     ASSERT_TRUE(waitUntil([&] { return !recorder.opened.isEmpty(); }));
     EXPECT_EQ(openedTail(), QStringLiteral("@32.9,13.18,15z"));
 
-    // A host that is not https is never handed over: the toast says so.
+    // A host that is not https is never handed over: the toast says that
+    // no map can be reached in this build.
     prefs->setString(QString::fromLatin1(kMosquesMapHostKey), QStringLiteral("http://maps.example.org"));
     recorder.opened.clear();
     QTest::mouseClick(screen->mosquesTile(), Qt::LeftButton);
     settle(50);
     EXPECT_TRUE(recorder.opened.isEmpty());
-    EXPECT_TRUE(waitUntil([] { return AppToast::current() != nullptr; }));
+    ASSERT_TRUE(waitUntil([] { return AppToast::current() && AppToast::current()->isMounted(); }));
+    EXPECT_EQ(AppToast::current()->widget()->accessibleName(), kNoMapSentence);
 
     // No program takes https links (none is registered offscreen): the
     // tile says so instead of doing nothing.
@@ -133,4 +141,49 @@ TEST_F(MosquesScreenTest, TilesOpenTheQiblaRouteAndTheSearchByMouseAndKeyboard) 
     ASSERT_TRUE(waitUntil([] { return AppToast::current() && AppToast::current()->isMounted(); }));
     EXPECT_EQ(AppToast::current()->widget()->accessibleName(),
               QStringLiteral("تعذّر فتح الخرائط: لا يوجد على هذا الحاسوب برنامج يفتح الروابط"));
+}
+
+// With the web map turned off the search tile is there, disabled, saying
+// why; nothing opens and no location is asked for.
+TEST_F(MosquesScreenTest, WithNoMapNamedTheSearchTileSaysSoAndAsksNothing) {
+    source->saved = makeCity(9, "LY", "LY.X", "س");
+    start();
+    location->permission = LocationPermission::denied;
+    location->answerToRequest = LocationPermission::whileInUse;
+    location->prompts = 0;
+    prefs->setString(QString::fromLatin1(kMosquesMapHostKey), QString());
+    QWidget window;
+    window.resize(800, 600);
+    OverlayHost::attach(&window);
+    auto* screen = new MosquesScreen({}, &window);
+    screen->resize(800, 600);
+    window.show();
+    settle();
+    HubActionTile* tile = screen->mosquesTile();
+    EXPECT_FALSE(tile->isEnabled());
+    EXPECT_EQ(tile->subtitle(), kNoMapSentence);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QTest::keyClick(tile, Qt::Key_Return);
+    awaitTask(screen->openMosquesInMaps());
+    settle(50);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+    EXPECT_EQ(location->prompts, 0);
+    ASSERT_TRUE(waitUntil([] { return AppToast::current() && AppToast::current()->isMounted(); }));
+    EXPECT_EQ(AppToast::current()->widget()->accessibleName(), kNoMapSentence);
+}
+
+// The qibla tile promises only what the qibla screen gives on this desktop:
+// a dial with north at the top, and satellite tiles once a tile server is
+// named.
+TEST_F(MosquesScreenTest, TheQiblaTileSaysWhatTheQiblaScreenOffersHere) {
+    start();
+    const std::pair<QString, QString> cases[] = {
+        {QString(), QStringLiteral("بوصلة شمالها إلى الأعلى")},
+        {QStringLiteral("https://tiles.example.org"), QStringLiteral("بوصلة شمالها إلى الأعلى وخريطة فضائية")},
+    };
+    for (const auto& [tiles, subtitle] : cases) {
+        prefs->setString(QStringLiteral("qibla_tile_host"), tiles);
+        MosquesScreen screen({});
+        EXPECT_EQ(screen.qiblaTile()->subtitle(), subtitle) << tiles.toStdString();
+    }
 }

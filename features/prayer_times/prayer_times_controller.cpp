@@ -141,7 +141,7 @@ QCoro::Task<void> PrayerTimesController::loadInitialData() {
         std::optional<CityModel> city = co_await chooseStartCity();
         if (!self) co_return;
         if (city) {
-            CityModel normalized = co_await m_source->normalizeMushafSelection(*city);
+            CityModel normalized = co_await m_source->normalizeLibyanSelection(*city);
             if (!self) co_return;
             // A stand-in for a city no longer listed is never stored over it.
             if (normalized.id != city->id && !savedCityNotFound.value()) {
@@ -309,69 +309,32 @@ void PrayerTimesController::clearNextAndPrevious() {
 // ----- next and previous prayer
 
 void PrayerTimesController::computeNextPrayer(const PrayerTimeModel& day, const QDateTime& now) {
-    const QDate date = now.date();
-    // The instants of today's record and of its neighbours already read. A
-    // city far from this computer's zone has a day that straddles midnight
-    // here: yesterday's asr may still be ahead, or tomorrow's fajr come
-    // before today's isha, so the nearest prayer is looked for in all three.
-    struct Candidate {
-        PrayerName prayer;
-        QDateTime at;
-        QDate day;
-    };
-    QList<Candidate> candidates;
-    bool straddles = false;
-    const auto add = [&](const PrayerTimeModel& record, const QDate& recordDate) {
-        for (const PrayerName prayer : kFivePrayerNames) {
-            candidates.append({prayer, record.timeForPrayer(prayer, recordDate), recordDate});
-            if (record.dayShiftOf(prayer) != 0) straddles = true;
-        }
-    };
-    add(day, date);
-    const std::pair<int, QDate> yesterdayKey{m_loadGeneration, date.addDays(-1)};
-    const std::pair<int, QDate> tomorrowKey{m_loadGeneration, date.addDays(1)};
-    const bool haveYesterday = m_yesterday && m_yesterday->first == yesterdayKey;
-    const bool haveTomorrow = m_tomorrow && m_tomorrow->first == tomorrowKey;
-    if (haveYesterday && m_yesterday->second) add(*m_yesterday->second, yesterdayKey.second);
-    if (haveTomorrow && m_tomorrow->second) add(*m_tomorrow->second, tomorrowKey.second);
-
-    const Candidate* next = nullptr;
-    const Candidate* previous = nullptr;
-    for (const Candidate& c : candidates) {
-        if (c.at > now) {
-            if (!next || c.at < next->at) next = &c;
-        } else if (!previous || c.at > previous->at) {
-            previous = &c;
-        }
-    }
-    m_previousPrayerDay = previous ? previous->day : date;
+    QList<std::pair<int, QDate>> reads;
+    const NeighbourDays::Nearest nearest =
+        m_neighbours.around(day, now, m_loadGeneration, [&reads](int generation, QDate date) {
+            reads.append({generation, date});
+        });
+    const auto& previous = nearest.previous;
+    m_previousPrayerDay = previous ? previous->day : now.date();
     previousPrayer.set(previous ? std::optional<PrayerName>(previous->prayer) : std::nullopt);
     previousPrayerTime.set(previous ? std::optional<QDateTime>(previous->at) : std::nullopt);
-    if (next) {
+    // Until tomorrow's fajr is read, the passed isha stays the next prayer.
+    if (const auto& next = nearest.next) {
         m_nextPrayerDay = next->day;
         nextPrayerTime.set(next->at);
         nextPrayer.set(next->prayer);
     }
-    // Before fajr the previous prayer is yesterday's isha; after isha the
-    // next is tomorrow's fajr, and until it arrives the passed isha stays
-    // the next prayer.
+    // Read once the above is set: a source that answers at once looks
+    // again from inside, and its answer is the newer one.
     const qint64 cityId = selectedCity.value() ? selectedCity.value()->id : 0;
-    if ((!previous || straddles) && !haveYesterday && m_fetchingYesterday != yesterdayKey) {
-        m_fetchingYesterday = yesterdayKey;
-        startDetached(loadNeighbourDay(yesterdayKey.first, cityId, yesterdayKey.second));
-    }
-    if ((!next || straddles) && !haveTomorrow && m_fetchingTomorrow != tomorrowKey) {
-        m_fetchingTomorrow = tomorrowKey;
-        startDetached(loadNeighbourDay(tomorrowKey.first, cityId, tomorrowKey.second));
-    }
+    for (const auto& [generation, date] : reads) startDetached(loadNeighbourDay(generation, cityId, date));
 }
 
 QCoro::Task<void> PrayerTimesController::loadNeighbourDay(int generation, qint64 cityId, QDate date) {
     QPointer<PrayerTimesController> self(this);
     const std::optional<PrayerTimeModel> day = co_await m_source->dayFor(cityId, date);
     if (!self || generation != m_loadGeneration) co_return;
-    auto& kept = date < Clock::get().now().date() ? m_yesterday : m_tomorrow;
-    kept = std::make_pair(std::make_pair(generation, date), day);
+    m_neighbours.keep(generation, date, day, Clock::get().now().date());
     if (!todayPrayers.value()) co_return;
     const QDateTime now = Clock::get().now();
     computeNextPrayer(*todayPrayers.value(), now);

@@ -8,6 +8,7 @@
 #include "platform/base/observable.h"
 #include "features/prayer_times/adhan_sounded_ledger.h"
 #include "features/prayer_times/hero_display_state.h"
+#include "features/prayer_times/neighbour_days.h"
 #include "features/prayer_times/prayer_times_collaborators.h"
 #include "features/prayer_times/prayer_times_source.h"
 
@@ -238,13 +239,7 @@ private:
     QDate m_nextPrayerDay;
     QDate m_previousPrayerDay;
     QDateTime m_resumedAt;
-    std::optional<std::pair<int, QDate>> m_fetchingYesterday;
-    std::optional<std::pair<int, QDate>> m_fetchingTomorrow;
-    // Yesterday's and tomorrow's records as read for a load of today (its
-    // generation and the record's date); none when the day has no times.
-    using KeptDay = std::pair<std::pair<int, QDate>, std::optional<PrayerTimeModel>>;
-    std::optional<KeptDay> m_yesterday;
-    std::optional<KeptDay> m_tomorrow;
+    NeighbourDays m_neighbours;
 
     QDateTime m_lastAutoCityCheck;
     bool m_autoCityCheckRunning = false;

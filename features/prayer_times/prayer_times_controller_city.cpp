@@ -59,7 +59,7 @@ QCoro::Task<std::optional<CityModel>> PrayerTimesController::autoDetectCity() {
 QCoro::Task<std::optional<CityModel>> PrayerTimesController::detectNormalizedCity() {
     const std::optional<CityModel> city = co_await autoDetectCity();
     if (!city) co_return std::nullopt;
-    co_return co_await m_source->normalizeMushafSelection(*city);
+    co_return co_await m_source->normalizeLibyanSelection(*city);
 }
 
 void PrayerTimesController::releaseAlertsForCity() {

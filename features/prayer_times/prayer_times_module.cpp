@@ -9,6 +9,7 @@
 #include "data/database/database_helper.h"
 #include "data/prayer/prayer_times_repository.h"
 #include "features/prayer_times/city_picker/city_picker_screen.h"
+#include "features/prayer_times/home_screen_prayer_push.h"
 #include "features/prayer_times/prayer_alert_planning_pass.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/prayer_times/prayer_times_source.h"
@@ -32,6 +33,9 @@ void registerPrayerTimesController(Registry& registry) {
     registry.put<PrayerPlanningPass>(PrayerAlertPlanningPass::forController(
         *controller, source, registry.find<NotificationService>(), registry.findShared<ReminderPlanner>()));
     registry.put<PrayerWatchSync>(std::make_shared<ControllerWatchSync>());
+    registry.put<PrayerWidgetPush>(std::make_shared<HomeScreenPrayerPush>(
+        [source](CityModel city, QDate date) { return source->dayFor(city.id, date); },
+        [](CityModel city) { return Registry::instance().find<PrayerTimesRepository>().resolveCoordinates(city); }));
     PrayerTimesController::registerController(controller);
 }
 

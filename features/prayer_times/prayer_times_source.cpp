@@ -68,6 +68,6 @@ RepositoryPrayerTimesSource::findNearestCity(std::optional<QString> countryCode,
                                         std::move(excludeCountryCode));
 }
 
-QCoro::Task<CityModel> RepositoryPrayerTimesSource::normalizeMushafSelection(CityModel city) {
-    return repository().normalizeMushafSelection(std::move(city));
+QCoro::Task<CityModel> RepositoryPrayerTimesSource::normalizeLibyanSelection(CityModel city) {
+    return repository().normalizeLibyanSelection(std::move(city));
 }

@@ -37,7 +37,7 @@ public:
                                                                   bool requirePrayerRows, double latitude,
                                                                   double longitude,
                                                                   std::optional<QString> excludeCountryCode) = 0;
-    virtual QCoro::Task<CityModel> normalizeMushafSelection(CityModel city) = 0;
+    virtual QCoro::Task<CityModel> normalizeLibyanSelection(CityModel city) = 0;
 };
 
 // The source over the shared repository.
@@ -61,7 +61,7 @@ public:
     QCoro::Task<std::optional<CityModel>> findNearestCity(std::optional<QString> countryCode, bool requirePrayerRows,
                                                           double latitude, double longitude,
                                                           std::optional<QString> excludeCountryCode) override;
-    QCoro::Task<CityModel> normalizeMushafSelection(CityModel city) override;
+    QCoro::Task<CityModel> normalizeLibyanSelection(CityModel city) override;
 
 private:
     PrayerTimesRepository& repository();

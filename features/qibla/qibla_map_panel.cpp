@@ -102,6 +102,10 @@ private:
     QiblaMapPanel* m_panel;
 };
 
+QString qiblaNoTileHostText() {
+    return QiblaText::tr("لا يتوفر خادم صور الخريطة في هذه النسخة، فلا تظهر صور الأقمار الصناعية.");
+}
+
 QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWidget* parent)
     : QWidget(parent), m_inputs(inputs) {
     setObjectName(QStringLiteral("qiblaMapPanel"));
@@ -112,15 +116,15 @@ QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWi
     buildMap();
 
     m_overlay = new Overlay(this);
-    if (m_offline) {
-        m_offlineNote = new QLabel(QiblaText::tr("الخريطة غير متاحة دون اتصال"), this);
-        m_offlineNote->setObjectName(QStringLiteral("qiblaMapOffline"));
-        m_offlineNote->setAlignment(Qt::AlignCenter);
-        m_offlineNote->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_offlineNote->setStyleSheet(
-            QStringLiteral("QLabel { color: rgba(255,255,255,210); background: rgba(0,0,0,90); border-radius: 10px;"
-                           " padding: 5px 12px; font-size: 12px; font-weight: 600; }"));
-    } else {
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("qiblaMapNote"));
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(
+        QStringLiteral("QLabel { color: rgba(255,255,255,210); background: rgba(0,0,0,90); border-radius: 10px;"
+                       " padding: 5px 12px; font-size: 12px; font-weight: 600; }"));
+    if (!m_offline) {
         m_credit = new QLabel(QString::fromUtf8(kQiblaMapCredit), this);
         m_credit->setObjectName(QStringLiteral("qiblaMapCredit"));
         m_credit->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -129,6 +133,27 @@ QiblaMapPanel::QiblaMapPanel(Inputs inputs, std::optional<QString> tileHost, QWi
                            " padding: 1px 5px; font-size: 9px; font-weight: 600; }"));
         m_credit->setLayoutDirection(Qt::LeftToRight);
     }
+    showNote();
+}
+
+QString QiblaMapPanel::noteText() const {
+    if (m_offline) return qiblaNoTileHostText();
+    if (!m_map) return {};
+    switch (m_map->trouble()) {
+    case TileMapView::Trouble::none:
+        return {};
+    case TileMapView::Trouble::unreachable:
+        return QiblaText::tr("تعذّر الوصول إلى خادم صور الخريطة. تحقّق من الاتصال.");
+    case TileMapView::Trouble::noImagery:
+        return QiblaText::tr("لم يُرسل خادم صور الخريطة صورًا لهذا المكان.");
+    }
+    return {};
+}
+
+void QiblaMapPanel::showNote() {
+    const QString text = noteText();
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
     place();
 }
 
@@ -154,6 +179,7 @@ void QiblaMapPanel::buildMap() {
     options.interactive = m_inputs.interactive;
     options.background = plainBackground();
     m_map = new TileMapView(std::move(options), this);
+    connect(m_map, &TileMapView::troubleChanged, this, &QiblaMapPanel::showNote);
     m_map->lower();
     m_map->show();
 }
@@ -174,13 +200,14 @@ void QiblaMapPanel::followInputs() {
         if (m_map && !hasFiniteCenter()) {
             delete m_map;
             m_map = nullptr;
+            showNote();
             update();
         }
         return;
     }
     if (!m_map) {
         buildMap();
-        place();
+        showNote();
         return;
     }
     m_map->moveCamera(MapCamera{m_inputs.latitude, m_inputs.longitude, m_inputs.zoom, mapRotation()});
@@ -195,11 +222,17 @@ void QiblaMapPanel::place() {
         m_credit->move(width() - 8 - m_credit->width(), height() - 7 - m_credit->height());
         m_credit->raise();
     }
-    if (m_offlineNote) {
-        m_offlineNote->adjustSize();
+    if (m_note && m_note->isVisibleTo(this)) {
+        // One line where it fits, else wrapped clear of the corners, where
+        // the screen or the card puts its own buttons.
+        m_note->ensurePolished();
+        const int room = std::max(40, width() - 96);
+        const int line = m_note->fontMetrics().horizontalAdvance(m_note->text()) + 26;
+        const int noteWidth = std::min(line, room);
+        m_note->resize(noteWidth, m_note->heightForWidth(noteWidth));
         // Near the top: the bottom of a full-screen panel carries the readout.
-        m_offlineNote->move((width() - m_offlineNote->width()) / 2, 16);
-        m_offlineNote->raise();
+        m_note->move((width() - m_note->width()) / 2, 16);
+        m_note->raise();
     }
 }
 

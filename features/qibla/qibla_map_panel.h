@@ -17,6 +17,10 @@ inline constexpr char kQiblaTileHostKey[] = "qibla_tile_host";
 inline constexpr char kQiblaTileUserAgent[] = "SabeluneTileMap/1.0 (com.velmarch.doziv)";
 inline constexpr char kQiblaMapCredit[] = "Tiles © Esri";
 
+// Said on the map while no tile host is named: what is missing, never the
+// connection, since no request was made.
+QString qiblaNoTileHostText();
+
 // Where the qibla arrow lies on a panel of a size: screen coordinates,
 // 0° pointing up and angles growing clockwise.
 struct QiblaArrowGeometry {
@@ -57,6 +61,9 @@ public:
     TileMapView* map() const { return m_map; }
     // Shown instead of tiles when no tile host is set.
     bool isOffline() const { return m_offline; }
+    // What the note over the map says: no tile host named, the host not
+    // reached, or no imagery from it; empty while tiles come.
+    QString noteText() const;
     QColor plainBackground() const;
 
 protected:
@@ -69,6 +76,7 @@ private:
     void buildMap();
     void place();
     void followInputs();
+    void showNote();
 
     Inputs m_inputs;
     QString m_hostBase;
@@ -76,5 +84,5 @@ private:
     TileMapView* m_map = nullptr;
     Overlay* m_overlay = nullptr;
     QLabel* m_credit = nullptr;
-    QLabel* m_offlineNote = nullptr;
+    QLabel* m_note = nullptr;
 };

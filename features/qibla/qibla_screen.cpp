@@ -162,7 +162,8 @@ QiblaScreen::QiblaScreen(QWidget* parent) : QWidget(parent) {
     m_compass = new CompassVisual(0, std::nullopt, false, m_compassLayer);
 
     m_vignette = new Layer(this, [](QPainter& painter, QRectF r) {
-        QRadialGradient shade(r.center(), 0.9 * std::max(r.width(), r.height()) / 2 * 1.2);
+        // As the glow behind the dial: the radius a fraction of the shorter side.
+        QRadialGradient shade(r.center(), 0.9 * std::min(r.width(), r.height()));
         shade.setColorAt(0, Qt::transparent);
         shade.setColorAt(1, QColor(0, 0, 0, int(255 * 0.4)));
         painter.fillRect(r, shade);

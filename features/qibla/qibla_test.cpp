@@ -189,7 +189,11 @@ TEST(QiblaMapPanel, OfflineWithoutAHostAndPlainForACentreOutOfRange) {
     QiblaMapPanel offline(inputs, QString());
     EXPECT_TRUE(offline.isOffline());
     EXPECT_EQ(offline.map(), nullptr);
-    EXPECT_NE(offline.findChild<QLabel*>(QStringLiteral("qiblaMapOffline")), nullptr);
+    // No request went out, so the note names the missing server and does not
+    // send the user to check a connection.
+    EXPECT_EQ(offline.noteText(), qiblaNoTileHostText());
+    EXPECT_TRUE(offline.noteText().contains(QStringLiteral("خادم")));
+    EXPECT_FALSE(offline.noteText().contains(QStringLiteral("اتصال")));
 
     LocalHttpServer server;
     const QString host = server.url(QString()).toString();
@@ -203,6 +207,60 @@ TEST(QiblaMapPanel, OfflineWithoutAHostAndPlainForACentreOutOfRange) {
         QiblaMapPanel plain(inputs, host);
         EXPECT_FALSE(plain.hasFiniteCenter());
         EXPECT_EQ(plain.map(), nullptr);
+    }
+}
+
+// With a host named, the note says why no imagery shows: the connection
+// only when the host was not reached, and nothing once tiles come.
+TEST(QiblaMapPanel, SaysWhyANamedHostGivesNoImagery) {
+    QiblaMapPanel::Inputs inputs;
+    inputs.latitude = 32.9;
+    inputs.longitude = 13.2;
+    inputs.bearing = 109;
+    QString closed;
+    {
+        LocalHttpServer gone;
+        closed = gone.url(QString()).toString();
+    }
+    LocalHttpServer missing;  // every path answers 404
+    LocalHttpServer tiles;
+    tiles.onRequest([](const LocalHttpRequest&) {
+        LocalHttpResponse tile;
+        tile.headers = {{"Content-Type", "image/png"}};
+        tile.body = pngOf(Qt::darkGreen);
+        return std::optional(tile);
+    });
+    struct Case {
+        const char* name;
+        QString host;
+        const char* says;  // a word the note holds, or none for no note
+        bool blamesConnection;
+    } const cases[] = {{"host not reached", closed, "الاتصال", true},
+                       {"host without tiles", missing.url(QString()).toString(), "لم يُرسل", false},
+                       {"host with tiles", tiles.url(QString()).toString(), nullptr, false}};
+    for (const Case& c : cases) {
+        QiblaMapPanel panel(inputs, c.host);
+        panel.resize(300, 190);
+        ASSERT_NE(panel.map(), nullptr) << c.name;
+        panel.grab();  // asks for the visible tiles
+        waitUntil([&] {
+            const TileMapView* map = panel.map();
+            return map->requestsInFlight() == 0 &&
+                   (map->trouble() != TileMapView::Trouble::none || map->cachedTileCount() > 0);
+        });
+        const auto* note = panel.findChild<QLabel*>(QStringLiteral("qiblaMapNote"));
+        ASSERT_NE(note, nullptr);
+        if (!c.says) {
+            EXPECT_GT(panel.map()->cachedTileCount(), 0) << c.name;
+            EXPECT_TRUE(panel.noteText().isEmpty()) << c.name;
+            EXPECT_FALSE(note->isVisibleTo(&panel)) << c.name;
+            continue;
+        }
+        EXPECT_TRUE(note->isVisibleTo(&panel)) << c.name;
+        EXPECT_EQ(note->text(), panel.noteText()) << c.name;
+        EXPECT_TRUE(panel.noteText().contains(QString::fromUtf8(c.says)))
+            << c.name << " " << panel.noteText().toStdString();
+        EXPECT_EQ(panel.noteText().contains(QStringLiteral("اتصال")), c.blamesConnection) << c.name;
     }
 }
 

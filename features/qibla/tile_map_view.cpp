@@ -145,6 +145,7 @@ void TileMapView::insertTile(const TileKey& key, QImage image) {
     }
     m_lru.emplace_front(key, std::move(image));
     m_cache.insert(key, m_lru.begin());
+    setTrouble(Trouble::none);
     while (int(m_lru.size()) > std::max(1, m_options.cacheTiles)) {
         m_cache.remove(m_lru.back().first);
         m_lru.pop_back();
@@ -162,6 +163,7 @@ QCoro::Task<void> TileMapView::fetch(TileKey key) {
     QPointer<TileMapView> self(this);
     HttpResponse response;
     bool ok = false;
+    bool reached = true;
     try {
         HttpRequest tile;
         tile.url = TileMath::tileUrl(m_options.tileHostBase, key);
@@ -169,8 +171,10 @@ QCoro::Task<void> TileMapView::fetch(TileKey key) {
         tile.maxBodyBytes = kMaxTileBytes;
         response = co_await m_http->send(std::move(tile));
         ok = true;
-    } catch (const HttpError&) {
+    } catch (const HttpError& e) {
         // No tile: the coarser stand-in or the background stays.
+        // An answer too large or sent elsewhere still came from the host.
+        reached = e.kind() == HttpError::Kind::bodyTooLarge || e.kind() == HttpError::Kind::redirect;
     }
     if (!self || m_leaving) co_return;
     m_pending.remove(key);
@@ -179,9 +183,16 @@ QCoro::Task<void> TileMapView::fetch(TileKey key) {
     if (image.isNull()) {
         // Tried once per view: a host that fails is not asked again on every frame.
         m_failed.insert(key);
+        if (m_cache.isEmpty()) setTrouble(reached ? Trouble::noImagery : Trouble::unreachable);
         co_return;
     }
     insertTile(key, std::move(image));
+}
+
+void TileMapView::setTrouble(Trouble trouble) {
+    if (m_trouble == trouble) return;
+    m_trouble = trouble;
+    emit troubleChanged();
 }
 
 void TileMapView::render(QPainter& painter, QSize size) {

@@ -48,6 +48,11 @@ public:
 
     static constexpr int kFetchTimeoutMs = 10000;
 
+    // Why the map shows no imagery at all: the host could not be reached, or
+    // it answered without a tile. Cleared by the first tile that arrives; a
+    // tile failing once others are drawn changes nothing.
+    enum class Trouble { none, unreachable, noImagery };
+
     explicit TileMapView(Options options, QWidget* parent = nullptr);
     ~TileMapView() override;
 
@@ -65,11 +70,13 @@ public:
     int requestsInFlight() const { return int(m_pending.size()); }
     // The tiles the view would draw for its size now, fetched or not.
     QList<TileMath::TileKey> visibleTiles(QSize size) const;
+    Trouble trouble() const { return m_trouble; }
     // Whether requests for missing tiles go out (off in benchmarks).
     void setFetching(bool on) { m_fetching = on; }
 
 signals:
     void cameraChanged();
+    void troubleChanged();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -88,6 +95,7 @@ private:
     const QImage* cached(const TileMath::TileKey& key);
     void request(const TileMath::TileKey& key);
     QCoro::Task<void> fetch(TileMath::TileKey key);
+    void setTrouble(Trouble trouble);
 
     Options m_options;
     MapCamera m_camera;
@@ -100,4 +108,5 @@ private:
     std::optional<QPointF> m_dragFrom;
     bool m_fetching = true;
     bool m_leaving = false;
+    Trouble m_trouble = Trouble::none;
 };

@@ -7,6 +7,7 @@
 #include "core/startup/detached_task.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/gold_spinner.h"
+#include "ui/widgets/text_lines.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
@@ -251,6 +252,48 @@ private:
     GoldSpinner* m_spinner;
 };
 
+// The status under the bar: wrapped to its width, but kept to a few lines
+// so a long translation cannot push the card's buttons off the sheet; the
+// last kept line ends in an ellipsis, and the whole text is still read out.
+class PanelStatusText : public QLabel {
+public:
+    PanelStatusText() {
+        setWordWrap(true);
+        setTextFormat(Qt::PlainText);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setFullText(const QString& text) {
+        m_full = text;
+        setAccessibleName(text);
+        reflow();
+    }
+    void setMaxLines(int lines) {
+        m_maxLines = lines;
+        reflow();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        reflow();
+    }
+    void changeEvent(QEvent* e) override {
+        QLabel::changeEvent(e);
+        if (e->type() == QEvent::FontChange) reflow();
+    }
+
+private:
+    void reflow() {
+        // Before the first layout there is no width to break at yet.
+        const QString shown =
+            width() > 1 ? breakTextLines(m_full, font(), width(), m_maxLines).lines.join(QLatin1Char('\n')) : m_full;
+        if (shown != text()) setText(shown);
+    }
+
+    QString m_full;
+    int m_maxLines = 4;
+};
+
 // ---- The panel ------------------------------------------------------------
 
 CurrentSurahAudioPanel::CurrentSurahAudioPanel(QuranController& quran, QuranAudioDownloadController& downloads,
@@ -293,7 +336,9 @@ CurrentSurahAudioPanel::CurrentSurahAudioPanel(QuranController& quran, QuranAudi
                                              QCoreApplication::translate("CurrentSurahAudioPanel", "تحميل"), {});
     m_action->setObjectName(QStringLiteral("panelAction"));
     m_statusIcon = new FaIcon(faSolid(0xF519), 14, recitationGold());
-    m_statusText = recitationLabel(QString(), 12, 700, palette.muted, true);
+    m_statusText = new PanelStatusText;
+    m_statusText->setFont(bodyFont(12, 700));
+    setTextColour(m_statusText, palette.muted);
     m_statusText->setObjectName(QStringLiteral("panelStatus"));
     placeActionRow();
 
@@ -316,6 +361,7 @@ void CurrentSurahAudioPanel::placeActionRow() {
     status->setSpacing(7);
     status->addWidget(m_statusIcon, 0, Qt::AlignTop);
     status->addWidget(m_statusText, 1);
+    m_statusText->setMaxLines(m_narrow ? 6 : 4);
     if (m_narrow) {
         auto* column = new QVBoxLayout;
         column->setSpacing(8);
@@ -372,7 +418,7 @@ void CurrentSurahAudioPanel::refresh() {
     m_statusIcon->setIcon(m_facts.broken ? faSolid(0xF071) : (m_facts.saved ? faRegular(0xF058) : faSolid(0xF519)));
     m_statusIcon->setColor(m_facts.broken ? error : recitationGold());
     const QString status = m_facts.sourceLine + QStringLiteral(" · ") + m_facts.statusText;
-    setRecitationLabelText(m_statusText, status);
+    m_statusText->setFullText(status);
     setTextColour(m_statusText, m_facts.broken ? error : palette.muted);
 
     QuranAudioDownloadController& downloads = m_downloads;

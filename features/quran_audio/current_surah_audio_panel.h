@@ -105,7 +105,7 @@ private:
     class PanelProgressBar* m_bar = nullptr;
     class PanelPrimaryButton* m_primary = nullptr;
     class FaIcon* m_statusIcon = nullptr;
-    QLabel* m_statusText = nullptr;
+    class PanelStatusText* m_statusText = nullptr;
     DownloadSheetActionButton* m_action = nullptr;
     QWidget* m_actionRow = nullptr;
     bool m_narrow = false;

@@ -1,8 +1,10 @@
 #include "features/quran_audio/quran_audio_catalog.h"
 
 #include "features/quran_audio/json_text.h"
+#include "platform/assets/asset_bundle.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
 
@@ -169,6 +171,33 @@ QuranAudioCatalog quranAudioCatalogFromEnvelopes(const QJsonValue& reciters, con
             catalog.reads.append(Mp3QuranReadTiming::fromJson(objectElement(r)));
     }
     return catalog;
+}
+
+namespace {
+
+std::optional<QJsonValue> shippedJson(const AssetBundle& bundle, const char* file) {
+    QByteArray bytes;
+    try {
+        bytes = bundle.load(QStringLiteral("assets/data/quran_audio/catalog/") + QLatin1String(file));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) return std::nullopt;
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+}  // namespace
+
+BundledQuranAudioCatalogs loadBundledQuranAudioCatalogs(const AssetBundle& bundle) {
+    const std::optional<QJsonValue> reciters = shippedJson(bundle, "mp3quran_reciters.json");
+    const std::optional<QJsonValue> reads = shippedJson(bundle, "mp3quran_timing_reads.json");
+    const std::optional<QJsonValue> maker = shippedJson(bundle, "self_hosted_reciters.json");
+    BundledQuranAudioCatalogs out;
+    if (reciters) out.mp3quran = quranAudioCatalogFromEnvelopes(*reciters, reads);
+    if (maker) out.selfHosted = quranAudioCatalogFromEnvelopes(*maker, std::nullopt);
+    return out;
 }
 
 QString normalizeMp3QuranServer(const QString& address) {

@@ -82,6 +82,19 @@ struct QuranAudioCatalog {
 // CatalogFormatError where the format is strict.
 QuranAudioCatalog quranAudioCatalogFromEnvelopes(const QJsonValue& reciters, const std::optional<QJsonValue>& reads);
 
+class AssetBundle;
+
+// The catalogues shipped with the program (folder
+// "assets/data/quran_audio/catalog"): the public service's reciters with its
+// timed reads, and the maker's reciters. A file that is missing or is not
+// JSON gives none; a snapshot in a shape the envelopes refuse throws
+// CatalogFormatError.
+struct BundledQuranAudioCatalogs {
+    std::optional<QuranAudioCatalog> mp3quran;
+    std::optional<QuranAudioCatalog> selfHosted;
+};
+BundledQuranAudioCatalogs loadBundledQuranAudioCatalogs(const AssetBundle& bundle);
+
 // Surahs with word timings on the maker's server, learnt from catalogues
 // during this run.
 void registerServerWordTimingCoverage(const QString& id, const QSet<int>& surahs);

@@ -40,7 +40,7 @@ QCoro::Task<QJsonValue> getJson(QUrl uri, std::chrono::milliseconds timeout) {
         const HttpResponse answer = co_await client.send(std::move(request));
         if (!answer.isSuccess()) {
             qDebug().noquote() << "[QuranAudioCatalog]" << uri.path() << "answered HTTP" << answer.status;
-            throw QuranAudioException(quranAudioCatalogUnreachableMessage());
+            throw QuranAudioException(quranAudioCatalogRefusedMessage(answer.status));
         }
         body = answer.body;
     } catch (const QuranAudioException&) {
@@ -80,6 +80,13 @@ QString quranAudioCatalogDamagedMessage() {
 QString quranAudioCatalogUnreachableMessage() {
     return QCoreApplication::translate("QuranAudioCatalogClient",
                                        "تعذر الوصول إلى خدمة التلاوات. تحقق من الاتصال بالإنترنت ثم أعد المحاولة.");
+}
+
+QString quranAudioCatalogRefusedMessage(int status) {
+    // The server was reached: the connection is not to blame.
+    return QCoreApplication::translate("QuranAudioCatalogClient",
+                                       "ردّت خدمة التلاوات بالخطأ %1 ولم ترسل قائمة القراء، فبقيت القائمة السابقة.")
+        .arg(formatNumerals(QString::number(status)));
 }
 
 QString quranAudioInsecureRedirectMessage() {

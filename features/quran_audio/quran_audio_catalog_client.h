@@ -19,6 +19,7 @@ QString quranAudioCatalogDamagedMessage();
 // The service could not be reached or did not answer with a list; what the
 // transport said goes to the log, not to the listener.
 QString quranAudioCatalogUnreachableMessage();
+QString quranAudioCatalogRefusedMessage(int status);
 QString quranAudioInsecureHostMessage(const QString& host);
 QString quranAudioInsecureRedirectMessage();
 

@@ -2,6 +2,8 @@
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_metadata_repository.h"
+#include "features/quran_audio/reciter_portraits.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/prefs/preferences.h"
 
 #include "testing/await_task.h"
@@ -76,11 +78,11 @@ TEST(QuranAudioCatalogClientTest, FailuresCarryOneOfTheTwoMessagesInArabicWithou
         std::function<QCoro::Task<QuranAudioCatalog>()> load;
         QString told;
     } cases[] = {
-        {"not found", [&] { return load("/missing", nullptr); }, quranAudioCatalogUnreachableMessage()},
+        {"not found", [&] { return load("/missing", nullptr); }, quranAudioCatalogRefusedMessage(404)},
         {"not JSON", [&] { return load("/text", nullptr); }, quranAudioCatalogDamagedMessage()},
         {"reads not UTF-8", [&] { return load("/ok", "/latin1"); }, quranAudioCatalogDamagedMessage()},
         // The reads failing fails the whole load, although the reciters came.
-        {"reads not found", [&] { return load("/ok", "/missing"); }, quranAudioCatalogUnreachableMessage()},
+        {"reads not found", [&] { return load("/ok", "/missing"); }, quranAudioCatalogRefusedMessage(404)},
         {"no answer",
          [&] { return Mp3QuranCatalogClient(closed.url(QStringLiteral("/x")), std::nullopt, 200ms).loadCatalog(); },
          quranAudioCatalogUnreachableMessage()},
@@ -92,6 +94,8 @@ TEST(QuranAudioCatalogClientTest, FailuresCarryOneOfTheTwoMessagesInArabicWithou
         const QString told = failureOf(c.load());
         EXPECT_EQ(told, c.told);
         EXPECT_FALSE(told.contains(latin)) << told.toStdString();
+        // Only a server never reached may send the listener to the connection.
+        EXPECT_EQ(told.contains(QStringLiteral("الاتصال")), c.told == quranAudioCatalogUnreachableMessage());
     }
 }
 
@@ -141,6 +145,49 @@ TEST_F(QuranAudioCatalogRefreshTest, BothServersFillTheTableAndTheStoredCatalogu
     awaitTask(nextRun.loadSaved());
     EXPECT_EQ(later->getRecitation(QStringLiteral("own_m")).server, QStringLiteral("https://own.example/m/"));
     EXPECT_EQ(later->getRecitation(QStringLiteral("talvorin_qaloon")).timingReadId, 270);
+}
+
+// The catalogues shipped with the program come in before the stored one:
+// the maker's over the public one by id, its ranking and its portraits (as
+// the shipped map, which a server's map later overrides); a snapshot in a
+// bad shape is skipped and one that is not JSON counts as missing.
+TEST_F(QuranAudioCatalogRefreshTest, ShippedSnapshotsFillTheTableTheMakersOverThePublic) {
+    TempDir bundleDir;
+    const AssetBundle bundle(bundleDir.path());
+    const auto ship = [&](const char* file, const QByteArray& text) {
+        bundleDir.write(QStringLiteral("assets/data/quran_audio/catalog/") + QLatin1String(file), text);
+    };
+    ship("mp3quran_reciters.json", R"({"reciters": [{"id": 9, "name": "قارئ عام", "moshaf": [
+        {"id": 5, "name": "قالون عن نافع", "server": "https://pub.example/a/"},
+        {"id": 6, "name": "قالون عن نافع", "server": "https://pub.example/b/"}]}]})");
+    ship("mp3quran_timing_reads.json", R"([{"id": 6, "rewaya": "قالون عن نافع", "server": "https://pub.example/b"}])");
+    ship("self_hosted_reciters.json", R"({"reciters": [{"id": 1, "name": "قارئ الصانع", "moshaf": [
+        {"id": 2, "name": "قالون عن نافع", "server": "https://own.example/x/", "slug": "mp3quran_9_5"},
+        {"id": 3, "name": "قالون عن نافع", "server": "https://own.example/t/", "slug": "talvorin_qaloon"}]}],
+        "ranking": {"popular": ["talvorin_qaloon"]}, "portraits": {"mp3quran_9_5": null}})");
+    ReciterPortraits portraits{[this] { return documents.path() + QStringLiteral("/portraits"); }};
+    QuranAudioCatalogRefresh shipped{provider, store, [](const char*) { return QString(); }, &portraits};
+    awaitTask(shipped.loadShipped(&bundle));
+
+    EXPECT_EQ(provider->getRecitation(QStringLiteral("mp3quran_9_5")).source, kSelfHostedRecitationSource);
+    EXPECT_EQ(provider->getRecitation(QStringLiteral("mp3quran_9_6")).timingReadId, 6);
+    // The maker's own recordings keep their built-in word timings.
+    const Recitation own = provider->getRecitation(QStringLiteral("talvorin_qaloon"));
+    EXPECT_EQ(own.server, QStringLiteral("https://own.example/t/"));
+    EXPECT_TRUE(own.hasAyahTimings());
+    EXPECT_EQ(provider->ranking.popular, QStringList{QStringLiteral("talvorin_qaloon")});
+    EXPECT_TRUE(portraits.withdrawn(QStringLiteral("mp3quran_9_5")));
+    portraits.apply(ReciterPortraitMap{{QStringLiteral("other"), std::nullopt}});
+    awaitTask(shipped.loadShipped(&bundle));
+    EXPECT_FALSE(portraits.withdrawn(QStringLiteral("mp3quran_9_5")));
+
+    const QList<Recitation> before = provider->allRecitations();
+    ship("mp3quran_reciters.json", "not json");
+    ship("self_hosted_reciters.json", R"({"reciters": 3})");
+    DebugCapture debug;
+    awaitTask(shipped.loadShipped(&bundle));
+    EXPECT_EQ(provider->allRecitations(), before);
+    EXPECT_EQ(debug.count(QStringLiteral("[QuranAudio] shipped catalogue skipped")), 1);
 }
 
 // The public service's own answer, trimmed to one Hafs and one Qalun
@@ -211,7 +258,7 @@ TEST_F(QuranAudioCatalogRefreshTest, WithoutAServerTheRefreshSaysItIsOffAndTheTa
     publicServer.on(QStringLiteral("/api/v3/reciters"), 500, "down");
     hosts.insert(QLatin1String(kQuranAudioCatalogHostKey), publicServer.url(QString()).toString());
     EXPECT_THROW(awaitTask(refresh.refresh(), 10000), QuranAudioException);
-    EXPECT_EQ(refresh.message.value(), quranAudioCatalogUnreachableMessage());
+    EXPECT_EQ(refresh.message.value(), quranAudioCatalogRefusedMessage(500));
     EXPECT_EQ(provider->allRecitations(), before);
 }
 

@@ -1,12 +1,14 @@
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
 #include "features/quran_audio/recitation_failure.h"
 
+#include "core/content/named_worker.h"
 #include "core/hosts/server_hosts.h"
 #include "core/text/display_text.h"
 #include "features/quran_audio/quran_audio_catalog_client.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/server_word_timing_repository.h"
 #include "features/quran_audio/reciter_portraits.h"
+#include "platform/assets/asset_bundle.h"
 #include "platform/http/secure_address.h"
 #include "platform/http/url_join.h"
 
@@ -17,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <qcoro/qcorofuture.h>
 
 #include <exception>
 
@@ -97,6 +101,35 @@ QCoro::Task<void> QuranAudioCatalogRefresh::loadSaved() {
     m_savedDamaged = setAsideDamagedCatalogue(m_store->root() + QStringLiteral("/catalog.json"));
     const QList<Recitation> saved = co_await m_store->readCatalog();
     if (!saved.isEmpty()) m_provider->mergeSavedRecitations(withDisplayableNames(saved));
+}
+
+void QuranAudioCatalogRefresh::mergeCatalogues(const std::optional<QuranAudioCatalog>& publicCatalog,
+                                               const std::optional<QuranAudioCatalog>& makerCatalog, bool shipped) {
+    // The maker's recordings follow the public ones, so the maker's word
+    // wins for an id both name.
+    if (publicCatalog)
+        m_provider->mergeRecitations(
+            withDisplayableNames(publicCatalog->toRecitations(wordTimingSlugs(), QStringLiteral("MP3Quran"))));
+    if (makerCatalog) {
+        m_provider->mergeRecitations(
+            withDisplayableNames(makerCatalog->toRecitations(wordTimingSlugs(), kSelfHostedRecitationSource)));
+        if (makerCatalog->ranking) m_provider->ranking = *makerCatalog->ranking;
+        if (m_portraits) m_portraits->apply(makerCatalog->portraits, shipped);
+    }
+}
+
+QCoro::Task<void> QuranAudioCatalogRefresh::loadShipped(const AssetBundle* bundle) {
+    const AssetBundle* from = bundle ? bundle : &AssetBundle::root();
+    try {
+        // Read and converted away from the window: a snapshot is a whole
+        // server's answer.
+        QFuture<BundledQuranAudioCatalogs> loading = runOnNamedWorker(
+            QStringLiteral("recitation catalogue"), [from] { return loadBundledQuranAudioCatalogs(*from); });
+        const BundledQuranAudioCatalogs shipped = co_await loading;
+        mergeCatalogues(shipped.mp3quran, shipped.selfHosted, true);
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("[QuranAudio] shipped catalogue skipped: ") + QString::fromUtf8(e.what());
+    }
 }
 
 QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
@@ -194,15 +227,7 @@ QCoro::Task<void> QuranAudioCatalogRefresh::refresh() {
     }
     if (makerFailure) qDebug().noquote() << QStringLiteral("[QuranAudio] maker's catalogue: ") + textOf(makerFailure);
 
-    if (publicCatalog)
-        m_provider->mergeRecitations(
-            withDisplayableNames(publicCatalog->toRecitations(wordTimingSlugs(), QStringLiteral("MP3Quran"))));
-    if (makerCatalog) {
-        if (m_portraits) m_portraits->apply(makerCatalog->portraits, false);
-        m_provider->mergeRecitations(
-            withDisplayableNames(makerCatalog->toRecitations({}, kSelfHostedRecitationSource)));
-        if (makerCatalog->ranking) m_provider->ranking = *makerCatalog->ranking;
-    }
+    mergeCatalogues(publicCatalog, makerCatalog, false);
     message.set(QString());
     m_savedDamaged = false;
     try {

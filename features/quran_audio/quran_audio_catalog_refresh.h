@@ -1,11 +1,13 @@
 #pragma once
 
 #include "features/quran_audio/local_quran_audio_cache_store.h"
+#include "features/quran_audio/quran_audio_catalog.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/base/observable.h"
 
 #include <QString>
 
+class AssetBundle;
 class ReciterPortraits;
 #include <QUrl>
 
@@ -57,12 +59,19 @@ public:
     // listener; none when it was read or is not set.
     std::optional<QString> publicFailure;
 
+    // The catalogues shipped with the program, merged before the stored one
+    // (the maker's over the public one). A snapshot in a bad shape is skipped.
+    // `bundle` for tests; the program's own by default.
+    QCoro::Task<void> loadShipped(const AssetBundle* bundle = nullptr);
     QCoro::Task<void> loadSaved();
     // Fails with QuranAudioException (also when no server is set); the
     // table keeps what it had.
     QCoro::Task<void> refresh();
 
 private:
+    void mergeCatalogues(const std::optional<QuranAudioCatalog>& publicCatalog,
+                         const std::optional<QuranAudioCatalog>& makerCatalog, bool shipped);
+
     std::shared_ptr<QuranAudioSourceProvider> m_provider;
     std::shared_ptr<LocalQuranAudioCacheStore> m_store;
     HostLookup m_hosts;

@@ -5,9 +5,9 @@
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "features/quran_audio/quran_audio_catalog_refresh.h"
-#include "features/quran_audio/quran_audio_download_controller_internal.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/reciter_arrangement.h"
+#include "features/quran_audio/reciter_switch_toast.h"
 #include "platform/base/error_text.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -27,8 +27,9 @@ QuranAudioDownloadController::QuranAudioDownloadController(std::shared_ptr<Local
                                                            std::shared_ptr<QuranAudioSourceProvider> provider,
                                                            std::shared_ptr<ServerWordTimingRepository> words,
                                                            Options options)
-    : m_store(std::move(store)), m_timingRepository(std::move(timings)), m_provider(std::move(provider)),
-      m_wordTimings(std::move(words)), m_options(std::move(options)) {
+    : m_store(store), m_provider(provider), m_wordTimings(words), m_options(std::move(options)),
+      m_transfer(m_options.download), m_storage(store, words),
+      m_timings(store, provider, std::move(timings), words, m_options.timingLimit) {
     m_holdTimer.setSingleShot(true);
     publishRecitations();
 }
@@ -78,6 +79,7 @@ QCoro::Task<void> QuranAudioDownloadController::selectReciter(QString id, bool r
                     self->lastReciterSwitch.refresh();
                 else
                     self->lastReciterSwitch.set(result);
+                showReciterSwitchToast(result, self->service(), self->m_provider.get());
             }(player, id, this, m_alive));
         }
     }
@@ -98,6 +100,10 @@ QCoro::Task<void> QuranAudioDownloadController::restoreSelectedReciter() {
     } catch (const std::exception&) {}
 }
 
+QCoro::Task<void> QuranAudioDownloadController::refreshTimings() { co_await m_timings.refresh(); }
+
+QCoro::Task<void> QuranAudioDownloadController::reconcileBundledTimings() { co_await m_timings.reconcileShipped(); }
+
 // ---- Start and catalogue --------------------------------------------------------
 
 void QuranAudioDownloadController::onInit() {
@@ -112,7 +118,7 @@ void QuranAudioDownloadController::onInit() {
 void QuranAudioDownloadController::onClose() {
     m_orderSubscription.cancel();
     m_holdTimer.stop();
-    if (m_currentDownload) m_currentDownload->cancel();
+    m_transfer.cancel();
 }
 
 QCoro::Task<void> QuranAudioDownloadController::bootstrap() {
@@ -136,6 +142,10 @@ QCoro::Task<void> QuranAudioDownloadController::loadCatalogFromDevice() {
     // The reads finish on a worker: a controller closed meanwhile (the
     // program ending while it starts) is not touched again.
     const std::shared_ptr<bool> alive = m_alive;
+    if (const std::shared_ptr<QuranAudioCatalogRefresh> catalog = m_options.catalog) {
+        co_await catalog->loadShipped();
+        if (!*alive) co_return;
+    }
     try {
         const QList<Recitation> saved = co_await m_store->readCatalog();
         if (!*alive) co_return;

@@ -3,18 +3,20 @@
 #include "features/quran_audio/quran_repeat.h"
 
 #include "features/quran_audio/ayah_timing.h"
+#include "features/quran_audio/download_queue.h"
+#include "features/quran_audio/download_transfer.h"
 #include "features/quran_audio/local_quran_audio_cache_store.h"
 #include "features/quran_audio/quran_audio_metadata_repository.h"
 #include "features/quran_audio/quran_audio_playback_state.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/http/resumable_download.h"
 #include "features/quran_audio/surah_download_state.h"
+#include "features/quran_audio/recording_storage.h"
+#include "features/quran_audio/timing_fetch.h"
 #include "platform/base/observable.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -44,7 +46,9 @@ struct LeftoverRecordings {
 // resumes; one published state per surah of the selected recitation; the
 // catalogue kept up to date from the device and the recitation servers;
 // timing files kept in step with the shipped timings; outdated copies
-// fetched again in the background.
+// fetched again in the background. The order of the jobs, the transfer of
+// one recording, what lies on disk and the timing files are objects of
+// their own; the controller runs the jobs with them and publishes.
 class QuranAudioDownloadController {
 public:
     struct Options {
@@ -135,26 +139,17 @@ public:
     // can be downloaded.
     std::optional<QString> downloadsOffMessage(const Recitation& recitation) const;
 
-    // A one-shot wake-up that coroutines await.
-    struct Waiter;
-
 private:
-    struct Job;
+    using Job = DownloadQueue::Job;
     enum class Outcome { done, failed, cancelled, network, storage };
 
     QCoro::Task<void> enqueue(QString reciterId, QList<int> surahs, bool background, bool first);
     QCoro::Task<void> pump();
-    QCoro::Task<Outcome> runJob(std::shared_ptr<Job> job);
+    QCoro::Task<Outcome> runJob(Job job);
     QCoro::Task<Outcome> fetchAudio(QString reciterId, int surah);
-    QCoro::Task<void> noteDownloaded(QString reciterId, int surah, std::optional<SurahAudioIdentity> identity,
-                                     std::optional<QString> hash, bool hadOldCopy);
-    void dropForeignPart(const QString& partFile, const SurahAudioIdentity& identity);
+    QCoro::Task<void> downloadTiming(QString reciterId, int surah);
     bool heldByPlayer(const QString& reciterId, int surah) const;
     QCoro::Task<void> dropPart(QString reciterId, int surah);
-    QCoro::Task<void> downloadTiming(QString reciterId, int surah);
-    QCoro::Task<std::optional<QString>> getOrSeedLocalTimingPath(QString reciterId, int surah, Recitation recitation);
-    QCoro::Task<std::optional<SurahAyahTimings>> loadBundledTiming(QString reciterId, int surah);
-    void writeTimingFile(const QString& file, const SurahAyahTimings& timings);
 
     QCoro::Task<void> refreshAllFor(QString reciterId);
     QCoro::Task<void> refreshOne(int surah, std::optional<QString> reciterId = {}, bool fromJob = false);
@@ -162,7 +157,6 @@ private:
     static SurahDownloadState stateFromInspection(const QuranAudioCacheInspection& inspection, bool outdated,
                                                   const Recitation& recitation, int surah,
                                                   const std::optional<QString>& timingPath);
-    QCoro::Task<bool> isOutdated(Recitation recitation, int surah, QuranAudioCacheInspection inspection);
     // What is on disk after a job went wrong, with the job's message.
     QCoro::Task<SurahDownloadState> failedState(QString reciterId, int surah, QString message,
                                                 TimingDownloadStatus timing, bool keepDownloaded);
@@ -172,38 +166,36 @@ private:
 
     void hold(const QString& message, bool autoResume);
     void unpause();
-    void settleWaiters();
     void queueChanged();
     QCoro::Task<void> restoreQueue();
-    void rememberRecitation(const Recitation& recitation);
 
     QCoro::Task<void> loadCatalogFromDevice();
     void publishRecitations();
     QCoro::Task<void> restoreSelectedReciter();
-    QCoro::Task<std::optional<SurahAyahTimings>> readTimingFile(QString path);
     void rememberLeftoverAsked(const QString& id);
     QuranAudioService* service() const;
 
     std::shared_ptr<LocalQuranAudioCacheStore> m_store;
-    std::shared_ptr<QuranAudioMetadataRepository> m_timingRepository;
     std::shared_ptr<QuranAudioSourceProvider> m_provider;
     std::shared_ptr<ServerWordTimingRepository> m_wordTimings;
     Options m_options;
 
-    QList<std::shared_ptr<Job>> m_queue;
-    std::shared_ptr<Job> m_current;
-    ResumableDownload* m_currentDownload = nullptr;
+    DownloadQueue m_queue;
+    DownloadTransfer m_transfer;
+    RecordingStorage m_storage;
+    TimingFetch m_timings;
     bool m_pumping = false;
-    bool m_requeueCurrent = false;
     QTimer m_holdTimer;
-    QSet<QString> m_rememberedRecitations;
-    std::unique_ptr<AssetQuranAudioMetadataRepository> m_assetSource;
     qint64 m_stateCounter = 0;
     QMap<int, qint64> m_stateStamps;
-    struct RefreshShare;
+    // One reading of every state at a time for the same recitation: a
+    // second caller waits for the first.
+    struct RefreshShare {
+        QString reciterId;
+        std::shared_ptr<SettleOnce> done = std::make_shared<SettleOnce>();
+    };
     std::shared_ptr<RefreshShare> m_refreshAllShare;
     bool m_checkingOutdated = false;
-    int m_timingWriteCount = 0;
     Subscription m_orderSubscription;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

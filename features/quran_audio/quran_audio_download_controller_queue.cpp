@@ -4,7 +4,6 @@
 #include "features/quran_audio/quran_audio_download_controller.h"
 
 #include "core/startup/detached_task.h"
-#include "features/quran_audio/quran_audio_download_controller_internal.h"
 #include "features/quran_audio/quran_audio_exception.h"
 
 #include <algorithm>
@@ -44,48 +43,23 @@ QCoro::Task<void> QuranAudioDownloadController::enqueue(QString reciterId, QList
             throw QuranAudioException(*off);
         }
     }
-    QList<std::shared_ptr<Job>> fresh;
-    std::vector<std::shared_ptr<Waiter>> waiters;
-    for (int surah : surahs) {
-        if (!recitation->hasSurah(surah)) continue;
-        const QString key = quran_audio_downloads::jobKey(reciterId, surah);
-        std::shared_ptr<Job> found = m_current && m_current->key() == key ? m_current : nullptr;
-        if (!found) {
-            for (const auto& job : m_queue)
-                if (job->key() == key) found = job;
-        }
-        if (!found) {
-            auto job = std::make_shared<Job>();
-            job->reciterId = reciterId;
-            job->surah = surah;
-            job->background = background;
-            fresh.append(job);
-            waiters.push_back(job->done);
-            SurahDownloadState s = stateFor(surah);
-            s.status = SurahDownloadStatus::queued;
-            if (background) s.outdatedCopy = true;
-            publish(reciterId, s);
-            continue;
-        }
-        if (!background) found->background = false;
-        if (first && found != m_current) {
-            m_queue.removeOne(found);
-            m_queue.prepend(found);
-        }
-        waiters.push_back(found->done);
+    QList<int> offered;
+    for (int surah : surahs)
+        if (recitation->hasSurah(surah)) offered.append(surah);
+    const DownloadQueue::Added added = m_queue.add(reciterId, offered, background, first);
+    for (const Job& job : added.fresh) {
+        SurahDownloadState s = stateFor(job->surah);
+        s.status = SurahDownloadStatus::queued;
+        if (background) s.outdatedCopy = true;
+        publish(reciterId, s);
     }
-    if (first) {
-        for (qsizetype i = fresh.size() - 1; i >= 0; --i) m_queue.prepend(fresh[i]);
-    } else {
-        m_queue.append(fresh);
-    }
-    if (!background && (!fresh.isEmpty() || first)) unpause();
+    if (!background && (!added.fresh.isEmpty() || first)) unpause();
     queueChanged();
     startDetached(pump());
     // Awaited through named locals: the compiler mishandles temporaries that
     // live across a suspension.
-    for (size_t i = 0; i < waiters.size(); ++i) {
-        Waiter::Awaiter next{waiters[i]};
+    for (size_t i = 0; i < added.waiters.size(); ++i) {
+        SettleOnce::Awaiter next{added.waiters[i]};
         co_await next;
     }
 }
@@ -95,25 +69,23 @@ QCoro::Task<void> QuranAudioDownloadController::pump() {
     m_pumping = true;
     const std::shared_ptr<bool> alive = m_alive;
     try {
-        while (!m_queue.isEmpty()) {
+        while (m_queue.hasWaiting()) {
             if (isPaused.value()) break;
-            std::shared_ptr<Job> job = m_queue.takeFirst();
-            m_current = job;
-            m_requeueCurrent = false;
+            const Job job = m_queue.startNext();
             queueChanged();
             const Outcome outcome = co_await runJob(job);
             if (!*alive) co_return;
-            m_current.reset();
+            m_queue.finishCurrent();
             switch (outcome) {
             case Outcome::done:
             case Outcome::failed:
                 break;
             case Outcome::cancelled:
-                if (m_requeueCurrent) m_queue.prepend(job);
+                if (m_queue.requeueCurrent()) m_queue.putFirst(job);
                 break;
             case Outcome::network:
                 if (!job->background) {
-                    m_queue.prepend(job);
+                    m_queue.putFirst(job);
                     hold(networkHoldText(), true);
                 }
                 break;
@@ -122,18 +94,18 @@ QCoro::Task<void> QuranAudioDownloadController::pump() {
                     co_await dropPart(job->reciterId, job->surah);
                     if (!*alive) co_return;
                 } else {
-                    m_queue.prepend(job);
+                    m_queue.putFirst(job);
                     hold(storageHoldText(), false);
                 }
                 break;
             }
-            m_requeueCurrent = false;
+            m_queue.setRequeueCurrent(false);
             job->settle();
             queueChanged();
         }
     } catch (...) {
         if (*alive) {
-            m_current.reset();
+            m_queue.finishCurrent();
             m_pumping = false;
             queueChanged();
         }
@@ -148,7 +120,7 @@ QCoro::Task<void> QuranAudioDownloadController::pump() {
 void QuranAudioDownloadController::hold(const QString& message, bool autoResume) {
     isPaused.set(true);
     pauseMessage.set(message);
-    settleWaiters();
+    m_queue.settleWaiting();
     m_holdTimer.stop();
     QObject::disconnect(&m_holdTimer, nullptr, nullptr, nullptr);
     if (!autoResume) return;
@@ -164,10 +136,6 @@ void QuranAudioDownloadController::unpause() {
     pauseMessage.set(std::nullopt);
 }
 
-void QuranAudioDownloadController::settleWaiters() {
-    for (const auto& job : m_queue) job->settle();
-}
-
 void QuranAudioDownloadController::resumeDownloads() {
     unpause();
     queueChanged();
@@ -175,12 +143,9 @@ void QuranAudioDownloadController::resumeDownloads() {
 }
 
 void QuranAudioDownloadController::queueChanged() {
-    pendingCount.set(int(m_queue.size()) + (m_current ? 1 : 0));
+    pendingCount.set(m_queue.pending());
     isDownloading.set(pendingCount.value() >= 1 && !isPaused.value());
-    QList<QuranAudioQueueRecord> records;
-    if (m_current && !m_current->background) records.append({m_current->reciterId, m_current->surah});
-    for (const auto& job : m_queue)
-        if (!job->background) records.append({job->reciterId, job->surah});
+    const QList<QuranAudioQueueRecord> records = m_queue.records();
     // The store writes before it returns, so the lists land in the order of
     // the changes and an older one never replaces a newer one.
     startDetachedLogging(m_store->writeDownloadQueue(records),
@@ -189,17 +154,11 @@ void QuranAudioDownloadController::queueChanged() {
 
 QCoro::Task<void> QuranAudioDownloadController::restoreQueue() {
     const QList<QuranAudioQueueRecord> records = co_await m_store->readDownloadQueue();
-    for (const QuranAudioQueueRecord& r : records) {
+    m_queue.restore(records, [this](const QuranAudioQueueRecord& r) {
         const std::optional<Recitation> recitation = m_provider->recitationOrNull(r.reciterId);
-        if (!recitation || !recitation->hasSurah(r.surah)) continue;
-        const QString key = quran_audio_downloads::jobKey(r.reciterId, r.surah);
-        if (std::any_of(m_queue.cbegin(), m_queue.cend(), [&](const auto& j) { return j->key() == key; })) continue;
-        auto job = std::make_shared<Job>();
-        job->reciterId = r.reciterId;
-        job->surah = r.surah;
-        m_queue.append(job);
-    }
-    if (!m_queue.isEmpty()) {
+        return recitation && recitation->hasSurah(r.surah);
+    });
+    if (m_queue.hasWaiting()) {
         isPaused.set(true);
         pauseMessage.set(restoredHoldText());
     }
@@ -234,48 +193,43 @@ QCoro::Task<void> QuranAudioDownloadController::downloadAllSurahs() {
 }
 
 bool QuranAudioDownloadController::isQueued(int surah) const {
-    const QString key = quran_audio_downloads::jobKey(selectedReciterId.value(), surah);
-    if (m_current && m_current->key() == key) return true;
-    return std::any_of(m_queue.cbegin(), m_queue.cend(), [&](const auto& j) { return j->key() == key; });
+    return m_queue.holds(downloadJobKey(selectedReciterId.value(), surah));
 }
 
 void QuranAudioDownloadController::cancelSurah(int surah) {
-    const QString key = quran_audio_downloads::jobKey(selectedReciterId.value(), surah);
-    if (m_current && m_current->key() == key) {
-        m_requeueCurrent = false;
-        if (m_currentDownload) m_currentDownload->cancel();
+    const QString key = downloadJobKey(selectedReciterId.value(), surah);
+    if (m_queue.isCurrent(key)) {
+        m_queue.setRequeueCurrent(false);
+        m_transfer.cancel();
         return;
     }
-    for (qsizetype i = 0; i < m_queue.size(); ++i) {
-        if (m_queue[i]->key() != key) continue;
-        const std::shared_ptr<Job> job = m_queue.takeAt(i);
+    if (const Job job = m_queue.removeWaiting(key)) {
         job->settle();
         startDetached(refreshOne(job->surah, job->reciterId, true));
         queueChanged();
-        return;
     }
 }
 
 void QuranAudioDownloadController::pauseDownloads() {
-    if (!m_current && m_queue.isEmpty()) return;
+    if (m_queue.isEmpty()) return;
     m_holdTimer.stop();
     isPaused.set(true);
     pauseMessage.set(std::nullopt);
-    if (m_current) {
-        m_requeueCurrent = true;
-        if (m_currentDownload) m_currentDownload->cancel();
+    if (m_queue.current()) {
+        m_queue.setRequeueCurrent(true);
+        m_transfer.cancel();
     }
-    settleWaiters();
+    m_queue.settleWaiting();
     queueChanged();
 }
 
 void QuranAudioDownloadController::stopDownloads() {
     m_holdTimer.stop();
-    const QList<std::shared_ptr<Job>> removed = std::exchange(m_queue, {});
+    const QList<Job> removed = m_queue.clearWaiting();
     unpause();
-    if (m_current) {
-        m_requeueCurrent = false;
-        if (m_currentDownload) m_currentDownload->cancel();
+    if (m_queue.current()) {
+        m_queue.setRequeueCurrent(false);
+        m_transfer.cancel();
     }
     for (const auto& job : removed) {
         job->settle();

@@ -3,13 +3,29 @@
 // it goes wrong.
 #include "features/quran_audio/quran_audio_download_controller.h"
 
-#include "features/quran_audio/quran_audio_download_controller_internal.h"
 #include "features/quran_audio/recitation_failure.h"
-#include "features/quran_audio/surah_audio_record.h"
 
 #include <algorithm>
 
 #include <QCoreApplication>
+
+namespace {
+
+SurahCacheHealth healthOf(QuranAudioCacheHealth health) {
+    switch (health) {
+    case QuranAudioCacheHealth::missing:
+        return SurahCacheHealth::missing;
+    case QuranAudioCacheHealth::partial:
+        return SurahCacheHealth::partial;
+    case QuranAudioCacheHealth::valid:
+        return SurahCacheHealth::valid;
+    case QuranAudioCacheHealth::corrupt:
+        return SurahCacheHealth::corrupt;
+    }
+    return SurahCacheHealth::missing;
+}
+
+}  // namespace
 
 QCoro::Task<void> QuranAudioDownloadController::refreshSurah(int surah) { co_await refreshOne(surah); }
 
@@ -47,7 +63,7 @@ SurahDownloadState QuranAudioDownloadController::stateFromInspection(const Quran
         s.timingStatus = TimingDownloadStatus::notNeeded;
     else
         s.timingStatus = timingPath ? TimingDownloadStatus::ready : TimingDownloadStatus::missing;
-    s.health = quran_audio_downloads::healthOf(inspection.health);
+    s.health = healthOf(inspection.health);
     if (valid)
         s.progress = 1;
     else if (inspection.resumable && inspection.totalBytes && *inspection.totalBytes > 0)
@@ -66,38 +82,17 @@ SurahDownloadState QuranAudioDownloadController::stateFromInspection(const Quran
     return s;
 }
 
-// One rule for "this copy is no longer the catalogue's recording", the one
-// the source provider plays by: size and hash against the recorded identity.
-QCoro::Task<bool> QuranAudioDownloadController::isOutdated(Recitation recitation, int surah,
-                                                           QuranAudioCacheInspection inspection) {
-    const auto identity = recitation.surahAudio.constFind(surah);
-    if (identity == recitation.surahAudio.constEnd() || inspection.health != QuranAudioCacheHealth::valid)
-        co_return false;
-    try {
-        const std::optional<SurahAudioRecord> record = co_await m_store->readSurahRecord(recitation.id, surah);
-        const LocalSurahAudio local = record ? record->describe(inspection.bytes) : LocalSurahAudio{inspection.bytes};
-        co_return isOutdatedSurahCopy(*identity, local);
-    } catch (const std::exception&) {
-        co_return false;
-    }
-}
-
 SurahDownloadState QuranAudioDownloadController::withQueue(const QString& reciterId, SurahDownloadState state,
                                                            bool fromJob) const {
-    const QString key = quran_audio_downloads::jobKey(reciterId, state.surah);
-    if (m_current && m_current->key() == key) {
+    const QString key = downloadJobKey(reciterId, state.surah);
+    if (m_queue.isCurrent(key)) {
         if (!fromJob) {
             const auto it = states.value().constFind(state.surah);
             if (it != states.value().constEnd()) return *it;
         }
         return state;
     }
-    for (const auto& job : m_queue) {
-        if (job->key() == key) {
-            state.status = SurahDownloadStatus::queued;
-            return state;
-        }
-    }
+    if (m_queue.isWaiting(key)) state.status = SurahDownloadStatus::queued;
     return state;
 }
 
@@ -121,9 +116,9 @@ QCoro::Task<void> QuranAudioDownloadController::refreshOne(int surah, std::optio
     const Recitation recitation = m_provider->getRecitation(id);
     const QuranAudioCacheInspection inspection = co_await m_store->inspectSurahAudio(id, surah);
     if (!*alive) co_return;
-    const std::optional<QString> timing = co_await getOrSeedLocalTimingPath(id, surah, recitation);
+    const std::optional<QString> timing = co_await m_timings.localPathOrSeed(id, surah, recitation);
     if (!*alive) co_return;
-    const bool outdated = co_await isOutdated(recitation, surah, inspection);
+    const bool outdated = co_await m_storage.isOutdated(recitation, surah, inspection);
     if (!*alive || id != selectedReciterId.value()) co_return;
     put(withQueue(id, stateFromInspection(inspection, outdated, recitation, surah, timing), fromJob));
 }
@@ -131,7 +126,7 @@ QCoro::Task<void> QuranAudioDownloadController::refreshOne(int surah, std::optio
 QCoro::Task<void> QuranAudioDownloadController::refreshAll() {
     const QString id = selectedReciterId.value();
     if (m_refreshAllShare && m_refreshAllShare->reciterId == id) {
-        Waiter::Awaiter shared{m_refreshAllShare->done};
+        SettleOnce::Awaiter shared{m_refreshAllShare->done};
         co_await shared;
         co_return;
     }
@@ -158,9 +153,9 @@ QCoro::Task<void> QuranAudioDownloadController::refreshAllFor(QString id) {
     for (int surah = 1; surah <= 114; ++surah) {
         const QuranAudioCacheInspection inspection = co_await m_store->inspectSurahAudio(id, surah);
         if (!*alive) co_return;
-        const std::optional<QString> timing = co_await getOrSeedLocalTimingPath(id, surah, recitation);
+        const std::optional<QString> timing = co_await m_timings.localPathOrSeed(id, surah, recitation);
         if (!*alive) co_return;
-        const bool outdated = co_await isOutdated(recitation, surah, inspection);
+        const bool outdated = co_await m_storage.isOutdated(recitation, surah, inspection);
         if (!*alive || selectedReciterId.value() != id) co_return;
         next.insert(surah, withQueue(id, stateFromInspection(inspection, outdated, recitation, surah, timing), false));
     }
@@ -180,7 +175,7 @@ QCoro::Task<SurahDownloadState> QuranAudioDownloadController::failedState(QStrin
     SurahDownloadState s = SurahDownloadState::fresh(surah);
     s.status = keepDownloaded && valid ? SurahDownloadStatus::downloaded : SurahDownloadStatus::failed;
     s.timingStatus = timing;
-    s.health = quran_audio_downloads::healthOf(inspection.health);
+    s.health = healthOf(inspection.health);
     if (!keepDownloaded && inspection.health == QuranAudioCacheHealth::missing) s.health = SurahCacheHealth::corrupt;
     s.progress = keepDownloaded && valid ? 1 : 0;
     s.receivedBytes = inspection.bytes;

@@ -1,28 +1,23 @@
 // What is kept on disk: deleting and repairing a surah, fetching outdated
 // copies again, and the recordings a timed recitation has replaced.
 #include "features/quran_audio/quran_audio_download_controller.h"
-#include "platform/base/error_text.h"
 
 #include "core/startup/detached_task.h"
-#include "features/quran_audio/quran_audio_download_controller_internal.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_service.h"
-#include "features/quran_audio/surah_audio_record.h"
+#include "platform/base/error_text.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <qcoro/qcorotimer.h>
 
-#include <algorithm>
-
 QCoro::Task<void> QuranAudioDownloadController::deleteSurah(int surah) {
     const QString id = selectedReciterId.value();
-    const QString key = quran_audio_downloads::jobKey(id, surah);
+    const QString key = downloadJobKey(id, surah);
     const std::shared_ptr<bool> alive = m_alive;
     if (isQueued(surah)) {
         cancelSurah(surah);
@@ -31,7 +26,7 @@ QCoro::Task<void> QuranAudioDownloadController::deleteSurah(int surah) {
         // unbounded wait.
         QElapsedTimer waited;
         waited.start();
-        while (m_current && m_current->key() == key) {
+        while (m_queue.isCurrent(key)) {
             if (waited.elapsed() >= m_options.cancelWaitLimit.count())
                 throw QuranAudioException(QCoreApplication::translate(
                     "QuranAudioDownloads", "تعذر حذف السورة: ما زال تنزيلها جارياً. أعد المحاولة بعد قليل."));
@@ -43,12 +38,7 @@ QCoro::Task<void> QuranAudioDownloadController::deleteSurah(int surah) {
         co_await player->stop();
         if (!*alive) co_return;
     }
-    const QString audio = m_store->surahFile(id, surah);
-    const QString stem = QFileInfo(audio).path() + QLatin1Char('/') + surahStem(surah);
-    for (const QString& file : {audio, audio + QStringLiteral(".part.meta"), m_store->timingFile(id, surah),
-                                m_store->wordTimingFile(id, surah), audio + QStringLiteral(".part"),
-                                stem + QStringLiteral(".json.part"), m_store->surahRecordFile(id, surah)})
-        quran_audio_downloads::deleteIfPresent(file);
+    m_storage.deleteSurah(id, surah);
     co_await refreshOne(surah, id);
 }
 
@@ -66,15 +56,7 @@ QCoro::Task<void> QuranAudioDownloadController::refreshOutdatedDownloads() {
         for (const QString& id : onDisk) {
             const std::optional<Recitation> recitation = m_provider->recitationOrNull(id);
             if (!recitation || recitation->surahAudio.isEmpty()) continue;
-            QList<int> surahs = (co_await m_store->surahsOnDisk(id)).values();
-            std::sort(surahs.begin(), surahs.end());
-            QList<int> outdated;
-            for (int surah : surahs) {
-                const auto identity = recitation->surahAudio.constFind(surah);
-                if (identity == recitation->surahAudio.constEnd() || !recitation->hasSurah(surah)) continue;
-                const std::optional<LocalSurahAudio> local = co_await m_store->describeLocalSurah(id, surah);
-                if (isOutdatedSurahCopy(*identity, local)) outdated.append(surah);
-            }
+            const QList<int> outdated = co_await m_storage.outdatedSurahs(*recitation);
             if (!*alive) co_return;
             if (!outdated.isEmpty()) {
                 qDebug().noquote() << QStringLiteral("[QuranAudio] %1: %2 outdated downloads, fetched again")

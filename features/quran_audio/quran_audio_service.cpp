@@ -21,36 +21,11 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using namespace std::chrono_literals;
 
-// Named outside the anonymous namespace: the playing coroutine's frame, a
-// class of the program, holds one.
-namespace playback_start {
-
-// How the player's start went, as the start's caller last saw it.
-struct StartOutcome {
-    bool done = false;
-    bool windowClosed = false;
-    std::exception_ptr error;
-};
-
-}  // namespace playback_start
-
-using playback_start::StartOutcome;
-
 namespace {
 
-// Read when a failure is reported, so they follow the interface's language.
-QString loadInterruptedText() { return QCoreApplication::translate("QuranAudioService", "انقطع تحميل ملف التلاوة."); }
-QString playInterruptedText() { return QCoreApplication::translate("QuranAudioService", "انقطع تشغيل ملف التلاوة."); }
-QString reciterGoneText() { return QCoreApplication::translate("QuranAudioService", "هذا القارئ لم يعد في القائمة."); }
-// The recitation sheet reads these two to tell missing ayah timings from
-// another failure, so they stay as written.
+// The recitation sheet reads this and the outdated copy's text to tell
+// missing ayah timings from another failure, so they stay as written.
 const QString kSurahOnly = QStringLiteral("هذا القارئ يدعم تشغيل السورة فقط ولا تتوفر له توقيتات الآيات.");
-const QString kOutdatedCopyUntimed = QStringLiteral(
-    "لا تتوفر توقيتات الآيات لنسختك المحفوظة من هذه السورة: للقارئ تسجيل أحدث يُنزَّل حين يعود الاتصال، وإلى ذلك "
-    "الحين تُشغَّل السورة كاملة.");
-constexpr qint64 kSmallestLocalFile = 8192;
-constexpr milliseconds kUntimedResumeStep{5000};
-constexpr milliseconds kShortestUntimedResume{3000};
 constexpr milliseconds kRestartRatherThanStepBack{3000};
 
 const char* const kSurahNames[114] = {
@@ -80,6 +55,18 @@ const QRegularExpression& networkPattern() {
 
 const QString kConnectionText = recitationNoConnectionMessage();
 
+// What the back end says of a source it found no sound in (a web page, a
+// truncated header).
+const QRegularExpression& notAudioPattern() {
+    static const QRegularExpression pattern(QStringLiteral("unrecognized file format|failed to recognize"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+bool networkish(const QString& code, const QString& message) {
+    return networkPattern().match(code + QLatin1Char(' ') + message.trimmed()).hasMatch();
+}
+
 }  // namespace
 
 QString quranPlaybackStatusText(QuranPlaybackStatus status) {
@@ -101,26 +88,14 @@ QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepositor
                                      std::shared_ptr<QuranAudioSourceProvider> provider,
                                      std::unique_ptr<AudioPlayer> player, QString reciterId)
     : m_provider(std::move(provider)), m_timingRepository(std::move(timings)), m_reciterId(std::move(reciterId)),
-      m_playbackChain(AudioDeferred<bool>::create()) {
+      m_playbackChain(AudioDeferred<bool>::create()), m_transport(*this, std::move(player)) {
     m_playbackChain->resolve(true);
-    // Only a phone back end reads these hints; they are given the same way
-    // everywhere.
-    AudioLoadConfiguration buffering;
-    buffering.minBuffer = 120s;
-    buffering.maxBuffer = 600s;
-    buffering.bufferForPlayback = 2500ms;
-    buffering.bufferForPlaybackAfterRebuffer = 5s;
-    buffering.prioritizeTimeOverSizeThresholds = true;
-    buffering.backBuffer = 180s;
-    m_player = player ? std::make_unique<SessionSafeAudioPlayer>(std::move(player))
-                      : std::make_unique<SessionSafeAudioPlayer>(buffering);
-
     m_nowPlaying = std::make_shared<QuranAudioNowPlaying>(
         m_provider, QuranAudioNowPlaying::Hooks{
                         [this] { return m_reciterId; },
                         [this]() -> std::optional<std::pair<int, std::optional<int>>> {
-                            if (!m_loadedSurah) return std::nullopt;
-                            return std::pair{*m_loadedSurah, m_state.value().ayahNumber};
+                            if (!m_transport.m_loadedSurah) return std::nullopt;
+                            return std::pair{*m_transport.m_loadedSurah, m_state.value().ayahNumber};
                         },
                         &QuranAudioService::surahNameOf,
                     });
@@ -132,27 +107,17 @@ QuranAudioService::QuranAudioService(std::shared_ptr<QuranAudioMetadataRepositor
     initial.reciterId = m_reciterId;
     m_queueSnapshot.set(initial);
 
-    m_waitTimer.setSingleShot(true);
-    m_recoveryTimer.setSingleShot(true);
-    m_stallTimer.setSingleShot(true);
-    m_fadeTimer.setInterval(25ms);
-    connect(&m_fadeTimer, &QTimer::timeout, this, [this] {
-        ++m_fadeTick;
-        const bool last = m_fadeTick >= m_fadeSteps;
-        if (last) m_fadeTimer.stop();
-        startDetachedLogging(m_player->setVolume(last ? 1.0 : double(m_fadeTick) / double(m_fadeSteps)),
-                             QStringLiteral("[QuranAudio] fade: "));
-    });
-
-    m_playerSubscriptions.push_back(m_player->position().subscribe([this](milliseconds p) { onPosition(p); }));
     m_playerSubscriptions.push_back(
-        m_player->bufferedPosition().subscribe([this](milliseconds p) { emitState({.bufferedPosition = p}); }));
-    m_playerSubscriptions.push_back(m_player->duration().subscribe([this](const std::optional<milliseconds>& d) {
-        if (d) emitState({.duration = *d});
-    }));
+        m_transport.m_player->position().subscribe([this](milliseconds p) { onPosition(p); }));
+    m_playerSubscriptions.push_back(m_transport.m_player->bufferedPosition().subscribe(
+        [this](milliseconds p) { emitState({.bufferedPosition = p}); }));
     m_playerSubscriptions.push_back(
-        m_player->playerState().subscribe([this](const AudioPlayerState& s) { onPlayerState(s); }));
-    connect(m_player.get(), &AudioPlayer::playbackError, this,
+        m_transport.m_player->duration().subscribe([this](const std::optional<milliseconds>& d) {
+            if (d) emitState({.duration = *d});
+        }));
+    m_playerSubscriptions.push_back(
+        m_transport.m_player->playerState().subscribe([this](const AudioPlayerState& s) { onPlayerState(s); }));
+    connect(m_transport.m_player.get(), &AudioPlayer::playbackError, this,
             [this](const AudioPlayerException& error) { onPlaybackError(std::make_exception_ptr(error)); });
 }
 
@@ -190,12 +155,12 @@ void QuranAudioService::emitState(const StateChange& c) {
     next.queue = m_queue.items();
     next.queueIndex = m_queue.currentItemIndex();
     next.repeatMode = m_queue.repeatMode;
-    next.talqeenActive = m_talqeen.isOn();
-    next.canStepBack = canStepAyah(-1, next.status);
-    next.canStepForward = canStepAyah(+1, next.status);
-    next.playingOutdatedCopy = m_loadedOutdated && m_loadedSurah.has_value();
-    next.withoutFollowing = m_loadedSurah.has_value() && next.surahNumber == m_loadedSurah &&
-                            (!m_timings || m_timingsSurah != m_loadedSurah);
+    next.talqeenActive = m_repeats.m_talqeen.isOn();
+    next.canStepBack = m_stepper.canStep(-1, next.status);
+    next.canStepForward = m_stepper.canStep(+1, next.status);
+    next.playingOutdatedCopy = m_transport.m_loadedOutdated && m_transport.m_loadedSurah.has_value();
+    next.withoutFollowing = m_transport.m_loadedSurah.has_value() && next.surahNumber == m_transport.m_loadedSurah &&
+                            (!m_follower.m_timings || m_follower.m_timingsSurah != m_transport.m_loadedSurah);
     m_state.set(std::move(next));
     publishQueueSnapshot();
 }
@@ -226,7 +191,7 @@ QString QuranAudioService::surahNameOf(int surah) {
 
 QCoro::Task<void> QuranAudioService::setPlaybackSpeed(double speed) {
     const double clamped = std::isfinite(speed) ? std::clamp(speed, 0.75, 2.0) : 1.0;
-    co_await m_player->setSpeed(clamped);
+    co_await m_transport.m_player->setSpeed(clamped);
     emitState({.playbackSpeed = clamped});
 }
 
@@ -235,8 +200,8 @@ QCoro::Task<void> QuranAudioService::setReciter(QString reciterId) {
     if (reciterId == m_reciterId) co_return;
     co_await stopBody();
     m_reciterId = reciterId;
-    forgetLoadedSource();
-    forgetTimings();
+    m_transport.forgetLoadedSource();
+    m_follower.forgetTimings();
     QuranAudioPlaybackState fresh;
     fresh.reciterId = m_reciterId;
     fresh.playbackSpeed = m_state.value().playbackSpeed;
@@ -251,16 +216,16 @@ QCoro::Task<void> QuranAudioService::stop() { return stopBody(); }
 
 QCoro::Task<void> QuranAudioService::stopBody() {
     takeIntent();
-    noteResumePoint();
-    cancelRepeatWait();
-    m_activeTiming.reset();
-    forgetRepeats();
+    m_resumeTracker.note();
+    m_repeats.cancelRepeatWait();
+    m_repeats.m_activeTiming.reset();
+    m_repeats.forgetRepeats();
     m_queue.clear();
     m_advanceGate.reset();
     std::weak_ptr<bool> alive = m_alive;
-    co_await m_player->stop();
+    co_await m_transport.m_player->stop();
     if (alive.expired()) co_return;
-    forgetLoadedSource();
+    m_transport.forgetLoadedSource();
     emitState({.status = QuranPlaybackStatus::idle,
                .clearAyah = true,
                .clearError = true,
@@ -269,23 +234,9 @@ QCoro::Task<void> QuranAudioService::stopBody() {
 }
 
 bool QuranAudioService::holds(const QString& reciterId, int surah) const {
-    return reciterId == m_reciterId && m_loadedSurah == surah && m_state.value().status != QuranPlaybackStatus::idle;
+    return reciterId == m_reciterId && m_transport.m_loadedSurah == surah &&
+           m_state.value().status != QuranPlaybackStatus::idle;
 }
-
-void QuranAudioService::forgetTimings() {
-    m_timings.reset();
-    m_timingsSurah.reset();
-    ++m_timingsGeneration;
-}
-
-void QuranAudioService::forgetLoadedSource() {
-    m_loadedSurah.reset();
-    m_loadedKind.reset();
-    m_loadedSource.reset();
-    m_loadedOutdated = false;
-}
-
-bool QuranAudioService::playerHoldsSource() const { return m_player->processingState() != AudioProcessingState::idle; }
 
 bool QuranAudioService::recitationOffersTimings() const {
     const auto r = m_provider->recitationOrNull(m_reciterId);
@@ -324,26 +275,26 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
         }
     }
     const int intent = takeIntent();
-    m_activeTiming.reset();
-    forgetRepeats();
+    m_repeats.m_activeTiming.reset();
+    m_repeats.forgetRepeats();
     co_await haltActivePlayback();
     // The timings are asked while the source opens, not after it.
-    QCoro::Task<void> timings = loadSurahTimingsIfAvailable(surah);
-    const bool loadedNew = co_await loadSurah(surah, intent, true);
+    QCoro::Task<void> timings = m_follower.loadSurahTimingsIfAvailable(surah);
+    const bool loadedNew = co_await m_transport.loadSurah(surah, intent, true);
     if (!isCurrent(intent)) co_return;
     m_advanceGate.sourceLoaded();
-    if (!from && !loadedNew && m_player->position().value() > 0ms) co_await seek(0ms);
+    if (!from && !loadedNew && m_transport.m_player->position().value() > 0ms) co_await m_transport.seek(0ms);
     co_await std::move(timings);
     // An older copy of the surah stood in: the recording's timings do not fit it.
-    if (m_loadedOutdated && m_loadedSurah == surah) forgetTimings();
+    if (m_transport.m_loadedOutdated && m_transport.m_loadedSurah == surah) m_follower.forgetTimings();
     if (from) {
-        co_await seek(placeOf(*from));
-        m_fadeInNext = true;
+        co_await m_transport.seek(m_resumeTracker.placeOf(*from));
+        m_transport.m_fadeInNext = true;
         if (!isCurrent(intent)) co_return;
     }
     co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), std::nullopt);
     if (!isCurrent(intent)) co_return;
-    const auto timing = timingForPosition(m_player->position().value());
+    const auto timing = m_follower.timingForPosition(m_transport.m_player->position().value());
     StateChange change{.status = QuranPlaybackStatus::playing,
                        .surahNumber = surah,
                        .clearError = true,
@@ -354,7 +305,7 @@ QCoro::Task<void> QuranAudioService::playSurahBody(int surah, bool keepQueue, st
     else
         change.clearAyah = true;
     emitState(change);
-    co_await playOrFail(intent);
+    co_await m_transport.playOrFail(intent);
 }
 
 QCoro::Task<void> QuranAudioService::playFromAyah(int surah, int ayah, int eachAyah, QuranRepeatGap gap) {
@@ -372,7 +323,7 @@ QCoro::Task<std::pair<AyahTiming, int>> QuranAudioService::beginAyahStart(int su
     const AyahTiming timing = co_await requiredTiming(surah, ayah);
     const int intent = takeIntent();
     lineUpQueueAt(surah);
-    forgetRepeats();
+    m_repeats.forgetRepeats();
     co_return std::pair{timing, intent};
 }
 
@@ -381,25 +332,25 @@ QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah, int e
         throw QuranAudioException(QStringLiteral("eachAyah must be at least 2"));
     const auto [timing, intent] = co_await beginAyahStart(surah, ayah);
     co_await haltActivePlayback();
-    co_await loadSurah(surah, intent, false);
+    co_await m_transport.loadSurah(surah, intent, false);
     if (!isCurrent(intent)) {
         parkAt(surah, timing);
         co_return;
     }
     m_advanceGate.sourceLoaded();
-    co_await loadSurahTimingsIfAvailable(surah);
+    co_await m_follower.loadSurahTimingsIfAvailable(surah);
     co_await publishMedia(surah, now_playing_titles::fromAyah(surahNameOf(surah), ayah), ayah);
     if (!isCurrent(intent)) {
         parkAt(surah, timing);
         co_return;
     }
-    m_activeTiming.reset();
+    m_repeats.m_activeTiming.reset();
     if (eachAyah != 0) {
-        m_eachAyah = eachAyah;
-        m_activeTiming = timing;
-        m_repeatCount = eachAyah;
-        m_repeatRemaining = eachAyah == -1 ? -1 : eachAyah - 1;
-        m_repeatGap = gap;
+        m_repeats.m_eachAyah = eachAyah;
+        m_repeats.m_activeTiming = timing;
+        m_repeats.m_repeatCount = eachAyah;
+        m_repeats.m_repeatRemaining = eachAyah == -1 ? -1 : eachAyah - 1;
+        m_repeats.m_repeatGap = gap;
     }
     co_await seekToEntry(timing);
     if (!isCurrent(intent)) {
@@ -410,21 +361,21 @@ QCoro::Task<void> QuranAudioService::playFromAyahBody(int surah, int ayah, int e
                .surahNumber = surah,
                .ayahNumber = ayah,
                .clearError = true,
-               .repeatRemaining = m_repeatRemaining,
-               .repeatCount = m_repeatCount});
-    co_await playOrFail(intent);
+               .repeatRemaining = m_repeats.m_repeatRemaining,
+               .repeatCount = m_repeats.m_repeatCount});
+    co_await m_transport.playOrFail(intent);
 }
 
 // An overtaken start leaves a paused player of that surah at the ayah it
 // was asked for.
 void QuranAudioService::parkAt(int surah, const AyahTiming& timing) {
-    if (m_loadedSurah != surah || m_state.value().status != QuranPlaybackStatus::paused) return;
+    if (m_transport.m_loadedSurah != surah || m_state.value().status != QuranPlaybackStatus::paused) return;
     startDetachedLogging(parkOvertaken(surah, timing), QStringLiteral("[QuranAudio] park: "));
 }
 
 QCoro::Task<void> QuranAudioService::parkOvertaken(int surah, AyahTiming timing) {
     std::weak_ptr<bool> alive = m_alive;
-    co_await loadSurahTimingsIfAvailable(surah);
+    co_await m_follower.loadSurahTimingsIfAvailable(surah);
     if (alive.expired()) co_return;
     co_await seekToEntry(timing);
     if (alive.expired()) co_return;
@@ -455,8 +406,8 @@ QCoro::Task<AyahTiming> QuranAudioService::requiredTiming(int surah, int ayah) {
 }
 
 QCoro::Task<void> QuranAudioService::haltActivePlayback() {
-    cancelRepeatWait();
-    if (m_player->isPlaying()) co_await m_player->pause();
+    m_repeats.cancelRepeatWait();
+    if (m_transport.m_player->isPlaying()) co_await m_transport.m_player->pause();
 }
 
 QCoro::Task<void> QuranAudioService::publishMedia(int surah, QString title, std::optional<int> ayah) {
@@ -470,263 +421,61 @@ QCoro::Task<void> QuranAudioService::publishMedia(int surah, QString title, std:
 
 // ----- loading
 
-QCoro::Task<bool> QuranAudioService::loadSurah(int surah, int intent, bool outdatedFallback) {
-    m_streamLoading = false;
-    std::weak_ptr<bool> alive = m_alive;
-    ResolvedSurahAudioSource source;
-    try {
-        source = co_await m_provider->resolveSurahAudioSource(m_reciterId, surah);
-    } catch (const QuranAudioException& e) {
-        // No address for the surah (no server set, a surah the recitation
-        // lacks): the listener is told why nothing plays.
-        fail(e.message());
-        throw;
-    }
-    if (alive.expired()) co_return false;
-    const std::optional<QString> outdated = source.outdatedLocalPath;
-    const bool stream = source.kind == QuranAudioSourceKind::streamUrl;
-    const QString location = stream ? source.uri.toString() : source.info.localPath.value_or(QString());
-
-    if (outdatedFallback && outdated && m_loadedOutdated && m_loadedSurah == surah && m_loadedSource == *outdated &&
-        !m_sourceBroken && playerHoldsSource()) {
-        StateChange change{.sourceKind = QuranAudioSourceKind::localFile};
-        if (auto d = m_player->duration().value()) change.duration = *d;
-        emitState(change);
-        co_return false;
-    }
-    if (m_loadedSurah == surah && !m_loadedOutdated && !m_sourceBroken && playerHoldsSource() &&
-        m_loadedKind == source.kind && m_loadedSource == location) {
-        StateChange change{.sourceKind = source.kind};
-        if (auto d = m_player->duration().value()) change.duration = *d;
-        emitState(change);
-        co_return false;
-    }
-
-    emitState({.status = QuranPlaybackStatus::loading,
-               .surahNumber = surah,
-               .clearAyah = true,
-               .clearDuration = true,
-               .clearError = true});
-    m_loading = true;
-    forgetLoadedSource();
-    m_streamLoading = stream;
-
-    std::optional<QString> message;
-    try {
-        if (stream) {
-            co_await m_player->load(AudioSource::url(source.uri),
-                                    outdated ? kStreamWithFallbackLoadLimit : kStreamLoadLimit);
-        } else {
-            const QFileInfo file(location);
-            if (location.isEmpty() || !file.exists())
-                throw QuranAudioException(
-                    QCoreApplication::translate("QuranAudioService", "ملف التلاوة المحلي غير موجود."));
-            if (file.size() < kSmallestLocalFile)
-                throw QuranAudioException(
-                    QCoreApplication::translate("QuranAudioService",
-                                                "ملف التلاوة المحلي غير مكتمل (%1 بايت). احذف السورة وأعد تنزيلها.")
-                        .arg(file.size()));
-            co_await m_player->load(AudioSource::file(location), kFileLoadLimit);
-        }
-        if (alive.expired()) co_return false;
-        m_loadedSurah = surah;
-        m_loadedKind = source.kind;
-        m_loadedSource = location;
-        m_sourceBroken = false;
-        m_streamLoading = false;
-        m_lastPosition = m_player->position().value();
-        StateChange change{.sourceKind = source.kind};
-        if (auto d = m_player->duration().value()) change.duration = *d;
-        emitState(change);
-    } catch (const AudioInterruptedException&) {
-        if (!alive.expired() && isCurrent(intent)) message = loadInterruptedText();
-    } catch (const QuranAudioException& e) {
-        message = e.message();
-        m_streamLoading = false;
-    } catch (...) {
-        message = playerErrorMessage(std::current_exception());
-    }
-    if (alive.expired()) co_return false;
-    m_loading = false;
-
-    if (message && outdated) {
-        m_provider->forgetStreamHop(m_reciterId, surah);
-        if (outdatedFallback) {
-            const std::optional<QString> copyFailure = co_await loadOutdatedCopy(surah, *outdated, intent);
-            if (alive.expired()) co_return false;
-            if (!copyFailure) co_return true;
-            message = copyFailure;
-        } else {
-            message = kOutdatedCopyUntimed;
-        }
-    }
-    if (!message) {
-        if (m_state.value().status == QuranPlaybackStatus::error)
-            throw QuranAudioException(m_state.value().errorMessage.value_or(QStringLiteral("Audio failed")));
-        co_return true;
-    }
-    if (stream) m_provider->forgetStreamHop(m_reciterId, surah);
-    fail(*message);
-    throw QuranAudioException(*message);
-}
-
-QCoro::Task<std::optional<QString>> QuranAudioService::loadOutdatedCopy(int surah, QString path, int intent) {
-    std::weak_ptr<bool> alive = m_alive;
-    m_loading = true;
-    std::optional<QString> failure;
-    try {
-        co_await m_player->load(AudioSource::file(path), kFileLoadLimit);
-        if (alive.expired()) co_return std::nullopt;
-        m_loadedSurah = surah;
-        m_loadedKind = QuranAudioSourceKind::localFile;
-        m_loadedSource = path;
-        m_loadedOutdated = true;
-        m_sourceBroken = false;
-        m_streamLoading = false;
-        forgetTimings();
-        StateChange change{.sourceKind = QuranAudioSourceKind::localFile};
-        if (auto d = m_player->duration().value()) change.duration = *d;
-        emitState(change);
-    } catch (const AudioInterruptedException&) {
-        if (!alive.expired() && isCurrent(intent)) failure = loadInterruptedText();
-    } catch (...) {
-        failure = playerErrorMessage(std::current_exception());
-    }
-    if (!alive.expired()) m_loading = false;
-    co_return failure;
-}
-
-QCoro::Task<void> QuranAudioService::loadSurahTimingsIfAvailable(int surah) {
-    if (m_loadedOutdated && m_loadedSurah == surah) {
-        forgetTimings();
-        co_return;
-    }
-    if (!recitationOffersTimings()) {
-        forgetTimings();
-        co_return;
-    }
-    if (m_timings && m_timingsSurah == surah && m_timings->reciterId == m_reciterId) co_return;
-    const QString reciter = m_reciterId;
-    m_timingsAskedFor = surah;
-    std::weak_ptr<bool> alive = m_alive;
-    std::optional<SurahAyahTimings> loaded;
-    try {
-        loaded =
-            co_await answerWithin(m_timingRepository->getSurahTimings(reciter, surah), timingLimit, m_timingRepository);
-    } catch (...) {
-        loaded.reset();
-    }
-    // Asked alongside the source: the voice may have changed meanwhile, or
-    // a newer start asked for another surah's.
-    if (alive.expired() || m_reciterId != reciter || m_timingsAskedFor != surah) co_return;
-    m_timings = loaded;
-    m_timingsSurah = loaded ? std::optional<int>(surah) : std::nullopt;
-    ++m_timingsGeneration;
-}
-
-QCoro::Task<void> QuranAudioService::playOrFail(int intent) {
-    if (!isCurrent(intent)) co_return;
-    std::weak_ptr<bool> alive = m_alive;
-    // The platform audio session has no counterpart on the desktop.
-    if (m_fadeInNext) {
-        m_fadeInNext = false;
-        fadeIn(m_player->position().value());
-    }
-
-    auto outcome = std::make_shared<StartOutcome>();
-    std::function watch = [](QCoro::Task<void> start, std::shared_ptr<StartOutcome> out, std::weak_ptr<bool> alive,
-                             QuranAudioService* self, int intent) -> QCoro::Task<void> {
-        try {
-            co_await std::move(start);
-        } catch (...) {
-            out->error = std::current_exception();
-        }
-        out->done = true;
-        // A refusal that comes after this start's caller moved on is the
-        // playback's failure now.
-        if (out->error && out->windowClosed && !alive.expired() && self->isCurrent(intent))
-            self->onPlaybackError(out->error);
-    };
-    startDetached(watch(m_player->play(), outcome, alive, this, intent));
-    if (!outcome->done) co_await QCoro::sleepFor(0ms);
-    if (alive.expired()) co_return;
-    outcome->windowClosed = true;
-
-    if (outcome->error) {
-        try {
-            std::rethrow_exception(outcome->error);
-        } catch (const AudioInterruptedException&) {
-            if (!isCurrent(intent)) co_return;
-            fail(playInterruptedText());
-        } catch (...) {
-            fail(playerErrorMessage(outcome->error));
-        }
-        throw QuranAudioException(m_state.value().errorMessage.value_or(QStringLiteral("Audio failed")));
-    }
-    if (isCurrent(intent)) emitState({.status = QuranPlaybackStatus::playing, .clearError = true});
-}
-
 // ----- ayah tracking
 
-std::optional<AyahTiming> QuranAudioService::timingForPosition(milliseconds position) {
-    if (!m_timings || m_timingsSurah != m_loadedSurah) return std::nullopt;
-    return m_entryPoints.ayahAt(*m_timings, m_timingsGeneration, position);
-}
-
-microseconds QuranAudioService::entryOf(const AyahTiming& timing) {
-    if (m_timings && m_timingsSurah == m_loadedSurah && m_timings->reciterId == m_reciterId)
-        if (const auto entry = m_entryPoints.entryOf(*m_timings, m_timingsGeneration, timing.ayah)) return *entry;
-    return timing.start;
-}
-
-bool QuranAudioService::timedSurahLoaded() const {
-    return !m_loadedOutdated && m_loadedSurah && m_timings && m_timingsSurah == m_loadedSurah &&
-           m_timings->reciterId == m_reciterId && !m_timings->ayahs.isEmpty();
-}
-
 std::optional<AyahTiming> QuranAudioService::heardTiming() {
-    if (m_activeTiming) return m_activeTiming;
-    if (m_waitResumeAt && m_waitTimer.isActive() && m_passageStart) return m_passageStart;
-    return timingForPosition(m_player->position().value());
+    if (m_repeats.m_activeTiming) return m_repeats.m_activeTiming;
+    if (m_repeats.m_waitResumeAt && m_repeats.m_waitTimer.isActive() && m_repeats.m_passageStart)
+        return m_repeats.m_passageStart;
+    return m_follower.timingForPosition(m_transport.m_player->position().value());
 }
 
 void QuranAudioService::onPosition(milliseconds position) {
-    settleRecovery(position);
-    if (position > 0ms || m_expectingZero || m_loading) m_lastPosition = position;
-    if (position == 0ms) m_expectingZero = false;
-    const std::optional<AyahTiming> timing = m_activeTiming ? m_activeTiming : timingForPosition(position);
+    m_playbackRecovery.settleRecovery(position);
+    if (position > 0ms || m_transport.m_expectingZero || m_transport.m_loading) m_transport.m_lastPosition = position;
+    if (position == 0ms) m_transport.m_expectingZero = false;
+    // A m_transport.seek moves the position before anything plays; only a position
+    // of a playing, ready source is sound heard.
+    if (position > 0ms && !m_transport.m_loading && m_transport.m_player->isPlaying() &&
+        m_transport.m_player->processingState() == AudioProcessingState::ready)
+        m_playbackRecovery.m_heardSinceLoad = true;
+    const std::optional<AyahTiming> timing =
+        m_repeats.m_activeTiming ? m_repeats.m_activeTiming : m_follower.timingForPosition(position);
     if (m_state.value().status == QuranPlaybackStatus::playing)
-        followResumePoint(position, timedSurahLoaded() ? timing : std::nullopt);
+        m_resumeTracker.follow(position, m_follower.timedSurahLoaded() ? timing : std::nullopt);
     StateChange change{.position = position};
-    if (timing && m_loadedSurah)
+    if (timing && m_transport.m_loadedSurah)
         change.ayahNumber = timing->ayah;
     else if (!timing)
         change.clearAyah = true;
     emitState(change);
     // Unit ends are decided only while something plays on; a pause between
     // recitals decides nothing until it ends.
-    if (waitPending()) return;
+    if (m_repeats.waitPending()) return;
     // A start publishes positions of what the player held before it seeks
     // to the new unit; only playback decides where a unit ends.
     const QuranPlaybackStatus status = m_state.value().status;
     if (status != QuranPlaybackStatus::playing && status != QuranPlaybackStatus::buffering) return;
-    const std::optional<AyahTiming> unit = m_activeTiming ? m_activeTiming : m_passageEnd;
-    if (m_decidedUnit) {
-        // The step taken at that unit's end (a seek back, the next passage)
+    const std::optional<AyahTiming> unit = m_repeats.m_activeTiming ? m_repeats.m_activeTiming : m_repeats.m_passageEnd;
+    if (m_repeats.m_decidedUnit) {
+        // The step taken at that unit's end (a m_transport.seek back, the next passage)
         // has not shown in the position yet.
-        if (unit && m_decidedUnit->first == *unit && microseconds(position) >= m_decidedUnit->second) return;
-        m_decidedUnit.reset();
+        if (unit && m_repeats.m_decidedUnit->first == *unit &&
+            microseconds(position) >= m_repeats.m_decidedUnit->second)
+            return;
+        m_repeats.m_decidedUnit.reset();
     }
-    if (!m_activeTiming && m_passageStart && m_passageEnd)
-        onPassageEnd(position);
-    else if (m_activeTiming)
-        onAyahEnd(position);
+    if (!m_repeats.m_activeTiming && m_repeats.m_passageStart && m_repeats.m_passageEnd)
+        m_repeats.onPassageEnd(position);
+    else if (m_repeats.m_activeTiming)
+        m_repeats.onAyahEnd(position);
 }
 
 void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
-    watchForStall(s);
+    m_playbackRecovery.watchForStall(s);
     const QuranPlaybackStatus status = m_state.value().status;
-    if (m_loading || status == QuranPlaybackStatus::error || m_recovery || m_sourceBroken || m_waitTimer.isActive())
+    if (m_transport.m_loading || status == QuranPlaybackStatus::error || m_playbackRecovery.m_recovery ||
+        m_transport.m_sourceBroken || m_repeats.m_waitTimer.isActive())
         return;
     QuranPlaybackStatus mapped = QuranPlaybackStatus::idle;
     switch (s.processingState) {
@@ -749,25 +498,38 @@ void QuranAudioService::onPlayerState(const AudioPlayerState& s) {
     m_playingBeforeIdle = mapped == QuranPlaybackStatus::idle &&
                           (status == QuranPlaybackStatus::playing || status == QuranPlaybackStatus::buffering ||
                            status == QuranPlaybackStatus::loading);
-    if (mapped == QuranPlaybackStatus::completed && endedShort()) {
+    if (mapped == QuranPlaybackStatus::completed && m_playbackRecovery.endedShort()) {
         onPlaybackError(std::make_exception_ptr(
             QuranAudioException(QCoreApplication::translate("QuranAudioService", "انتهى بث السورة قبل آخرها."))));
         return;
     }
-    if (mapped == QuranPlaybackStatus::completed && repeatAtFileEnd()) return;
+    if (mapped == QuranPlaybackStatus::completed && m_repeats.repeatAtFileEnd()) return;
     emitState({.status = mapped});
     if (mapped != QuranPlaybackStatus::completed) return;
     const auto& point = m_resumePoint.value();
-    if (point && point->surah == m_loadedSurah && point->reciterId == m_reciterId) setResumePoint(std::nullopt);
-    onSurahCompleted();
+    if (point && point->surah == m_transport.m_loadedSurah && point->reciterId == m_reciterId)
+        m_resumePoint.set(std::nullopt);
+    m_handOver.onSurahCompleted();
 }
 
 // ----- failures
 
+QString QuranAudioService::openingErrorMessage(std::exception_ptr error) {
+    if (m_playbackRecovery.m_heardSinceLoad || !notAudio(error)) return playerErrorMessage(error);
+    qDebug().noquote() << QStringLiteral("[QuranAudioService] the source is not audio:") << errorText(error);
+    return recitationNotAudioMessage();
+}
+
+bool QuranAudioService::notAudio(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const AudioPlayerException& e) {
+        return notAudioPattern().match(e.message()).hasMatch();
+    } catch (...) {}
+    return false;
+}
+
 QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
-    auto networkish = [](const QString& code, const QString& message) {
-        return networkPattern().match(code + QLatin1Char(' ') + message.trimmed()).hasMatch();
-    };
     try {
         std::rethrow_exception(error);
     } catch (const AudioPlayerException& e) {
@@ -792,11 +554,11 @@ QString QuranAudioService::playerErrorMessage(std::exception_ptr error) {
 
 void QuranAudioService::fail(const QString& message) {
     // A failed attempt of a recovery reports through the recovery instead.
-    if (m_recovery) return;
-    noteResumePoint();
-    cancelRepeatWait();
-    m_activeTiming.reset();
-    forgetRepeats();
+    if (m_playbackRecovery.m_recovery) return;
+    m_resumeTracker.note();
+    m_repeats.cancelRepeatWait();
+    m_repeats.m_activeTiming.reset();
+    m_repeats.forgetRepeats();
     emitState({.status = QuranPlaybackStatus::error, .errorMessage = message, .repeatRemaining = 0, .repeatCount = 0});
 }
 
@@ -806,22 +568,22 @@ QCoro::Task<void> QuranAudioService::playQueue(QList<QuranQueueItem> items, int 
     return enqueuePlayback<void>([this, items, startIndex]() -> QCoro::Task<void> {
         if (items.isEmpty()) return stopBody();
         m_queue.replace(items, startIndex);
-        return playCurrentBody();
+        return m_handOver.playCurrent();
     });
 }
 
 QCoro::Task<void> QuranAudioService::next() {
     return enqueuePlayback<void>([this]() -> QCoro::Task<void> {
-        if (m_queue.step(+1)) co_await playCurrentQuietly();
+        if (m_queue.step(+1)) co_await m_handOver.playCurrentQuietly();
     });
 }
 
 QCoro::Task<void> QuranAudioService::previous() {
     return enqueuePlayback<void>([this]() -> QCoro::Task<void> {
-        if (m_player->position().value() > kRestartRatherThanStepBack && m_queue.current()) {
-            co_await seek(0ms);
+        if (m_transport.m_player->position().value() > kRestartRatherThanStepBack && m_queue.current()) {
+            co_await m_transport.seek(0ms);
         } else if (m_queue.step(-1)) {
-            co_await playCurrentQuietly();
+            co_await m_handOver.playCurrentQuietly();
         }
     });
 }
@@ -838,127 +600,16 @@ void QuranAudioService::setRepeatMode(QuranRepeatMode mode) {
     emitState({});
 }
 
-QCoro::Task<void> QuranAudioService::playCurrentBody() {
-    const auto entry = m_queue.current();
-    if (!entry) co_return;
-    if (entry->reciterId != m_reciterId) {
-        try {
-            m_provider->getRecitation(entry->reciterId);
-        } catch (const QuranAudioException&) {
-            fail(reciterGoneText());
-            throw;
-        }
-        m_reciterId = entry->reciterId;
-        forgetLoadedSource();
-        forgetTimings();
-    }
-    co_await playSurahBody(entry->surah, true, std::nullopt);
-}
-
-QCoro::Task<void> QuranAudioService::playCurrentQuietly() {
-    try {
-        co_await playCurrentBody();
-    } catch (const QuranAudioException&) {
-        // The state carries the message.
-    }
-}
-
-QCoro::Task<void> QuranAudioService::advanceQuietly() {
-    const auto entry = m_queue.current();
-    try {
-        co_await playCurrentBody();
-    } catch (const QuranAudioException&) {
-        // A stream that would not open is tried again like one that
-        // dropped; anything else leaves its message in the state.
-        if (entry && m_streamLoading && m_state.value().status == QuranPlaybackStatus::error &&
-            entry->reciterId == m_reciterId)
-            beginRecovery(snapshotOf(entry->surah, true, 0ms), m_state.value().errorMessage.value_or(QString()));
-    }
-}
-
-QCoro::Task<void> QuranAudioService::advanceThenOpenGate() {
-    std::weak_ptr<bool> alive = m_alive;
-    std::exception_ptr failure;
-    try {
-        QCoro::Task<void> advancing = enqueuePlayback<void>([this] { return advanceQuietly(); });
-        co_await std::move(advancing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!alive.expired()) m_advanceGate.finishAdvance();
-    if (failure) std::rethrow_exception(failure);
-}
-
-void QuranAudioService::onSurahCompleted() {
-    // A passage decides at its own end what follows, not the surah queue.
-    if (!m_rangeQueue.isEmpty() || m_passageStart) return;
-    if (!m_advanceGate.shouldAdvance(m_loading, m_loadedSurah)) return;
-    if (m_queue.advance()) {
-        startDetached(advanceThenOpenGate());
-    } else {
-        m_advanceGate.finishAdvance();
-    }
-}
-
 // ----- resume point
 
-void QuranAudioService::setResumePoint(std::optional<QuranResumePoint> point) { m_resumePoint.set(std::move(point)); }
-
-void QuranAudioService::restoreResumePoint(const QuranResumePoint& point) {
-    if (m_resumePoint.value() || m_loadedSurah) return;
-    setResumePoint(point);
-}
-
-void QuranAudioService::noteResumePoint() {
-    if (!m_loadedSurah || m_sourceBroken) return;
-    const QuranPlaybackStatus status = m_state.value().status;
-    if (status == QuranPlaybackStatus::idle || status == QuranPlaybackStatus::completed) return;
-    QuranResumePoint point{m_reciterId, *m_loadedSurah, std::nullopt, m_player->position().value()};
-    if (timedSurahLoaded())
-        if (const auto timing = heardTiming()) point.ayah = timing->ayah;
-    setResumePoint(point);
-}
-
-void QuranAudioService::followResumePoint(milliseconds position, const std::optional<AyahTiming>& timing) {
-    if (!m_loadedSurah) return;
-    const auto& current = m_resumePoint.value();
-    if (current && current->surah == *m_loadedSurah && current->reciterId == m_reciterId) {
-        if (!timing && std::chrono::abs(position - current->position) < kUntimedResumeStep) return;
-        if (timing && current->ayah == timing->ayah) return;
+QCoro::Task<bool> QuranAudioService::resumeSurah(int surah, int eachAyah, QuranRepeatGap gap) {
+    const auto point = m_resumeTracker.pointFor(surah);
+    if (!point) co_return false;
+    if (eachAyah != 0 && point->ayah && recitationOffersTimings()) {
+        QCoro::Task<void> walking = playFromAyah(surah, *point->ayah, eachAyah, gap);
+        co_await std::move(walking);
+        co_return true;
     }
-    setResumePoint(QuranResumePoint{m_reciterId, *m_loadedSurah,
-                                    timing ? std::optional<int>(timing->ayah) : std::nullopt, position});
-}
-
-milliseconds QuranAudioService::placeOf(const QuranResumePoint& point) {
-    if (point.ayah && timedSurahLoaded()) {
-        for (const AyahTiming& t : m_timings->ayahs) {
-            if (t.ayah == *point.ayah && !t.isEmpty()) return std::chrono::duration_cast<milliseconds>(entryOf(t));
-        }
-    }
-    const auto duration = m_player->duration().value();
-    if (!duration || point.position < *duration) return point.position;
-    return 0ms;
-}
-
-std::optional<QuranResumeOffer> QuranAudioService::resumeOffer() const {
-    const auto& point = m_resumePoint.value();
-    if (!point || point->reciterId != m_reciterId || m_state.value().status != QuranPlaybackStatus::idle)
-        return std::nullopt;
-    const auto recitation = m_provider->recitationOrNull(m_reciterId);
-    if (!recitation || !recitation->hasSurah(point->surah)) return std::nullopt;
-    const std::optional<int> ayah = recitation->hasAyahTimings() ? point->ayah : std::nullopt;
-    if (!ayah && point->position < kShortestUntimedResume) return std::nullopt;
-    return QuranResumeOffer{ayah, point->position, point->surah};
-}
-
-QCoro::Task<bool> QuranAudioService::resumeSurah(int surah) {
-    const auto point = m_resumePoint.value();
-    if (!point || point->surah != surah || point->reciterId != m_reciterId) co_return false;
-    const auto recitation = m_provider->recitationOrNull(m_reciterId);
-    if (!recitation || !recitation->hasSurah(surah)) co_return false;
-    const bool timed = recitation->hasAyahTimings() && point->ayah;
-    if (!timed && point->position < kShortestUntimedResume) co_return false;
     QCoro::Task<void> playing =
         enqueuePlayback<void>([this, surah, point] { return playSurahBody(surah, false, point); });
     co_await std::move(playing);

@@ -2,13 +2,21 @@
 
 #include "core/services/settings_collaborators.h"
 #include "features/quran_audio/ayah_entry_points.h"
+#include "features/quran_audio/ayah_stepper.h"
+#include "features/quran_audio/audio_transport.h"
 #include "features/quran_audio/ayah_timing.h"
+#include "features/quran_audio/playback_recovery.h"
 #include "features/quran_audio/quran_audio_exception.h"
 #include "features/quran_audio/quran_audio_playback_state.h"
 #include "features/quran_audio/quran_audio_queue.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/quran_repeat.h"
+#include "features/quran_audio/queue_hand_over.h"
 #include "features/quran_audio/quran_resume_point.h"
+#include "features/quran_audio/timing_follower.h"
+#include "features/quran_audio/repeat_plan.h"
+#include "features/quran_audio/reciter_switcher.h"
+#include "features/quran_audio/resume_point_tracker.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio/session_safe_audio_player.h"
 
@@ -58,7 +66,7 @@ public:
     Observable<std::optional<QuranResumePoint>>& resumePoint() { return m_resumePoint; }
     const QuranAudioPlaybackState& currentState() const { return m_state.value(); }
     const QString& reciterId() const { return m_reciterId; }
-    AudioPlayer& player() { return *m_player; }
+    AudioPlayer& player() { return *m_transport.m_player; }
     const std::shared_ptr<QuranAudioNowPlaying>& nowPlaying() const { return m_nowPlaying; }
 
     // A surah started by playSurah continues into the following surahs.
@@ -114,24 +122,27 @@ public:
     std::optional<std::chrono::microseconds> heardAyahLength();
     bool holds(const QString& reciterId, int surah) const;
 
-    // Stepping helpers over one surah's timings; `readerOf` maps a timing to
-    // the reader's ayah number.
-    using ReaderAyah = std::function<int(const AyahTiming&)>;
+    // Stepping helpers over one surah's timings (AyahStepper's).
+    using ReaderAyah = AyahStepper::ReaderAyah;
     static std::optional<int> ayahStepIndex(const QList<AyahTiming>& timings, int direction, int current,
-                                            const ReaderAyah& readerOf = {});
-    static std::optional<int> lastAyahStart(const QList<AyahTiming>& timings, const ReaderAyah& readerOf = {});
-    static std::optional<int> firstPlayableAyah(const QList<AyahTiming>& timings);
+                                            const ReaderAyah& readerOf = {}) {
+        return AyahStepper::ayahStepIndex(timings, direction, current, readerOf);
+    }
+    static std::optional<int> lastAyahStart(const QList<AyahTiming>& timings, const ReaderAyah& readerOf = {}) {
+        return AyahStepper::lastAyahStart(timings, readerOf);
+    }
+    static std::optional<int> firstPlayableAyah(const QList<AyahTiming>& timings) {
+        return AyahStepper::firstPlayableAyah(timings);
+    }
 
-    // Recovery after a stream drops: the waits before each attempt, and how
-    // long a playing stream may buffer before it counts as stalled.
-    QList<std::chrono::milliseconds> retryDelays{std::chrono::seconds(1),  std::chrono::seconds(2),
-                                                 std::chrono::seconds(4),  std::chrono::seconds(8),
-                                                 std::chrono::seconds(15), std::chrono::seconds(30)};
-    std::chrono::milliseconds stallLimit{std::chrono::seconds(30)};
-    // Playback that runs this long after a recovery starts the waits afresh.
-    std::chrono::milliseconds recoverySettledAfter{std::chrono::seconds(20)};
+    // Recovery after a stream drops or will not start: the waits before
+    // each attempt, and the limits of a stall and of a start.
+    QList<std::chrono::milliseconds>& retryDelays = m_playbackRecovery.retryDelays;
+    std::chrono::milliseconds& stallLimit = m_playbackRecovery.stallLimit;
+    std::chrono::milliseconds& startLimit = m_playbackRecovery.startLimit;
+    std::chrono::milliseconds& recoverySettledAfter = m_playbackRecovery.recoverySettledAfter;
     // A seek the player leaves unanswered this long is taken as done.
-    std::chrono::milliseconds seekLimit{std::chrono::seconds(8)};
+    std::chrono::milliseconds& seekLimit = m_transport.seekLimit;
     // How long a start waits for the ayah timings: past it a surah plays
     // without following its ayahs, and a start from an ayah says it has none.
     std::chrono::milliseconds timingLimit{std::chrono::seconds(10)};
@@ -143,9 +154,11 @@ public:
     QCoro::Task<void> setPlaybackSpeed(double speed) override;
 
     // Resume point.
-    void restoreResumePoint(const QuranResumePoint& point);
-    std::optional<QuranResumeOffer> resumeOffer() const;
-    QCoro::Task<bool> resumeSurah(int surah);
+    void restoreResumePoint(const QuranResumePoint& point) { m_resumeTracker.restore(point); }
+    std::optional<QuranResumeOffer> resumeOffer() const { return m_resumeTracker.offer(); }
+    // A timed point with `eachAyah` other than 0 resumes as that walk from
+    // its ayah (playFromAyah); anything else resumes the whole surah there.
+    QCoro::Task<bool> resumeSurah(int surah, int eachAyah = 0, QuranRepeatGap gap = {});
 
     // Short Arabic names of the 114 surahs; other numbers as decimal text.
     static QString surahNameOf(int surah);
@@ -166,6 +179,14 @@ public:
 
 private:
     friend class QuranAudioServiceProbe;
+    friend class RepeatPlan;
+    friend class PlaybackRecovery;
+    friend class AudioTransport;
+    friend class TimingFollower;
+    friend class ReciterSwitcher;
+    friend class AyahStepper;
+    friend class ResumePointTracker;
+    friend class QueueHandOver;
 
     struct StateChange {
         std::optional<QuranPlaybackStatus> status{};
@@ -192,7 +213,7 @@ private:
     template <typename T>
     QCoro::Task<T> enqueuePlayback(std::function<QCoro::Task<T>()> body);
     int takeIntent() {
-        dropRecovery();
+        m_playbackRecovery.dropRecovery();
         return ++m_intent;
     }
     bool isCurrent(int intent) const { return intent == m_intent; }
@@ -207,212 +228,69 @@ private:
     // the start's intent.
     QCoro::Task<std::pair<AyahTiming, int>> beginAyahStart(int surah, int ayah);
     QCoro::Task<void> haltActivePlayback();
-    QCoro::Task<bool> loadSurah(int surah, int intent, bool outdatedFallback);
-    QCoro::Task<std::optional<QString>> loadOutdatedCopy(int surah, QString path, int intent);
-    QCoro::Task<void> loadSurahTimingsIfAvailable(int surah);
     QCoro::Task<AyahTiming> requiredTiming(int surah, int ayah);
-    QCoro::Task<void> playOrFail(int intent);
     QCoro::Task<void> publishMedia(int surah, QString title, std::optional<int> ayah);
     QCoro::Task<void> stopBody();
     void parkAt(int surah, const AyahTiming& timing);
     QCoro::Task<void> parkOvertaken(int surah, AyahTiming timing);
-
-    QCoro::Task<void> playCurrentBody();
-    QCoro::Task<void> playCurrentQuietly();
-    QCoro::Task<void> advanceQuietly();
-    QCoro::Task<void> advanceThenOpenGate();
-    void onSurahCompleted();
 
     void onPosition(std::chrono::milliseconds position);
     void onPlayerState(const AudioPlayerState& state);
     void onPlaybackError(std::exception_ptr error);
     void fail(const QString& message);
     static QString playerErrorMessage(std::exception_ptr error);
+    // The player found no sound in the source: trying it again would fail
+    // the same way.
+    static bool notAudio(std::exception_ptr error);
+    // The listener's text of a failure of the source loaded last: one with
+    // no sound in it before any was heard says it is not audio.
+    QString openingErrorMessage(std::exception_ptr error);
 
     bool recitationOffersTimings() const;
-    bool timedSurahLoaded() const;
-    std::optional<AyahTiming> timingForPosition(std::chrono::milliseconds position);
     std::optional<AyahTiming> heardTiming();
-    std::chrono::microseconds entryOf(const AyahTiming& timing);
-    void forgetLoadedSource();
-    void forgetTimings();
-    bool playerHoldsSource() const;
 
-    // Everything needed to put playback back where it was: after a dropped
-    // stream, or when a new voice cannot be loaded.
-    struct VoiceSnapshot {
-        QString reciterId;
-        int surah = 0;
-        std::chrono::milliseconds position{0};
-        bool playing = false;
-        std::optional<int> ayah;
-        std::optional<AyahTiming> activeTiming, passageStart, passageEnd;
-        QList<QuranAudioRange> rangeQueue;
-        int rangeIndex = 0;
-        int repeatRemaining = 0, repeatCount = 0;
-        int eachAyah = 0;
-        std::optional<int> walkLastAyah;
-        int passageRepeatsLeft = 0;
-        QuranRepeatGap repeatGap, passageGap;
-        QuranTalqeen talqeen;
-        QList<QuranQueueItem> queueItems;
-        int queueIndex = -1;
-    };
-    using AfterWait = std::function<QCoro::Task<void>()>;
-
-    // Repeats, walks and passages.
-    bool waitPending() const;
-    void cancelRepeatWait();
-    void clearEachAyah();
-    void clearPassage();
-    void clearRangeQueue();
-    // Forgets every repeat: the passage, the range list, the ayah repeat
-    // counts and the ayah-by-ayah walk.
-    void forgetRepeats();
-    void becomeActive(const AyahTiming& timing);
-    std::chrono::microseconds waitAfter(const QuranRepeatGap& gap, std::chrono::microseconds heard) const;
-    std::chrono::microseconds unitEnd(const AyahTiming& timing);
-    int indexOfTiming(const AyahTiming& timing) const;
-    void repeatAfterGap(std::optional<std::chrono::microseconds> resumeAt, std::chrono::microseconds wait,
-                        AfterWait after, std::optional<AyahTiming> then);
-    bool walkOn(const AyahTiming& timing, std::chrono::microseconds unitEnd);
-    void finishWalk(std::chrono::microseconds unitEnd);
-    AfterWait finishWalkLater(std::chrono::microseconds unitEnd);
-    QCoro::Task<void> endWait(int intent);
-    QCoro::Task<void> endRepeatBody();
-    QCoro::Task<void> repeatAyahBody(int surah, int ayah, int repeatCount, QuranRepeatGap gap);
-    QCoro::Task<void> playAyahRangeBody(int surah, int fromAyah, int toAyah, int eachAyah, QuranRepeatGap ayahGap,
-                                        QuranRepeatGap passageGap, int repeatCount, QuranTalqeen talqeen);
-    QCoro::Task<void> playQueuedRange(int index);
-    QCoro::Task<void> advanceRangeQueue(std::chrono::microseconds at);
-    QCoro::Task<void> advanceRangeQueueQuietly(std::chrono::microseconds at);
+    using VoiceSnapshot = PlaybackSnapshot;
+    // Repeats, walks and passages (the plan carries them out).
     void ensureTimedRecitation() const;
     QCoro::Task<void> seekToEntry(const AyahTiming& timing);
-    // Runs what follows a unit's end without waiting.
-    void continueAfterUnit(QCoro::Task<void> step);
-    void onPassageEnd(std::chrono::milliseconds position);
-    void onAyahEnd(std::chrono::milliseconds position);
-    // The player reported the file's end while a unit with repeats still
-    // due was playing: runs the repeat from there. False when none is due.
-    bool repeatAtFileEnd();
 
-    // Stepping, seeking, fading.
-    bool canStepAyah(int direction, QuranPlaybackStatus status);
-    std::optional<std::pair<int, int>> passageBounds() const;
-    QCoro::Task<std::optional<std::pair<int, int>>> stepAyahBody(int direction);
-    QCoro::Task<void> seek(std::chrono::milliseconds position);
-    void fadeIn(std::chrono::milliseconds position);
-    std::chrono::milliseconds fadeLengthAt(std::chrono::milliseconds position) const;
+    // Resuming.
     QCoro::Task<void> resumeBody();
     QCoro::Task<void> startQuietly(int intent);
 
-    // Reciter switching.
-    QCoro::Task<QuranReciterSwitch> switchReciterBody(QString reciterId);
-    QCoro::Task<std::optional<AyahTiming>> timingIn(QString reciterId, int surah, int ayah);
-    void revoiceQueue(const QString& oldId, const QString& newId, int surah);
-    QCoro::Task<QuranReciterSwitch> restoreVoice(VoiceSnapshot snapshot, QString message);
-    QCoro::Task<QuranReciterSwitch> switchWithNothingUnderWay(QString reciterId);
+    // Reciter switching (the switcher carries it out).
     void adoptReciter(const QString& reciterId);
     void putBack(const VoiceSnapshot& snapshot);
 
-    // Recovery.
+    // Recovery (the recovery object runs its cycle).
     VoiceSnapshot snapshotOf(int surah, bool playing, std::chrono::milliseconds position) const;
-    static bool transient(std::exception_ptr error);
-    std::chrono::milliseconds lostAt() const;
-    void beginRecovery(VoiceSnapshot snapshot, QString reason);
-    QCoro::Task<void> scheduleRecoveryAttempt();
-    QCoro::Task<void> attemptRecovery(std::shared_ptr<const VoiceSnapshot> snapshot);
-    void giveUpRecovery();
-    void settleRecovery(std::chrono::milliseconds position);
-    void dropRecovery();
-    void watchForStall(const AudioPlayerState& state);
-    void cancelStallWatch();
-    bool endedShort() const;
-
-    void setResumePoint(std::optional<QuranResumePoint> point);
-    void noteResumePoint();
-    void followResumePoint(std::chrono::milliseconds position, const std::optional<AyahTiming>& timing);
-    std::chrono::milliseconds placeOf(const QuranResumePoint& point);
 
     std::shared_ptr<QuranAudioSourceProvider> m_provider;
     std::shared_ptr<QuranAudioMetadataRepository> m_timingRepository;
-    std::unique_ptr<SessionSafeAudioPlayer> m_player;
     std::shared_ptr<QuranAudioNowPlaying> m_nowPlaying;
     QString m_reciterId;
     Observable<QuranAudioPlaybackState> m_state;
     Observable<QuranQueueSnapshot> m_queueSnapshot;
     Observable<std::optional<QuranResumePoint>> m_resumePoint;
 
-    std::optional<AyahTiming> m_activeTiming;
-    std::optional<SurahAyahTimings> m_timings;
-    std::optional<int> m_timingsSurah;
-    int m_repeatRemaining = 0;
-    int m_repeatCount = 0;
-    bool m_loading = false;
-    bool m_sourceBroken = false;
-    bool m_streamLoading = false;
-    std::optional<int> m_loadedSurah;
-    std::optional<QuranAudioSourceKind> m_loadedKind;
-    std::optional<QString> m_loadedSource;
-    bool m_loadedOutdated = false;
     std::shared_ptr<AudioDeferred<bool>> m_playbackChain;
     QuranAudioQueue m_queue;
     QueueAdvanceGate m_advanceGate;
     int m_intent = 0;
-    // Raised whenever other timings are loaded; the entry points are built
-    // once per generation.
-    int m_timingsGeneration = 0;
-    // The surah whose timings were asked last; an older answer is dropped.
-    std::optional<int> m_timingsAskedFor;
-    AyahEntryPoints m_entryPoints;
 
-    std::optional<AyahTiming> m_passageStart;
-    std::optional<AyahTiming> m_passageEnd;
-    QList<QuranAudioRange> m_rangeQueue;
-    int m_rangeIndex = 0;
-    int m_eachAyah = 0;
-    std::optional<int> m_walkLastAyah;
-    int m_passageRepeatsLeft = 0;
-    QuranRepeatGap m_passageGap;
-    QuranTalqeen m_talqeen;
-    QuranRepeatGap m_repeatGap;
-    QTimer m_waitTimer;
-    std::optional<std::chrono::microseconds> m_waitResumeAt;
-    bool m_rangeWaiting = false;
-    std::optional<AyahTiming> m_waitThen;
-    AfterWait m_waitAfterAction;
-    std::chrono::microseconds m_heardLength{0};
-    // The unit whose end was just decided, and that end: position updates
-    // still past it (the player has not answered the seek back, the next
-    // passage is still being set up) decide nothing again.
-    std::optional<std::pair<AyahTiming, std::chrono::microseconds>> m_decidedUnit;
-    bool m_fadeInNext = false;
-    QTimer m_fadeTimer;
-    int m_fadeTick = 0;
-    int m_fadeSteps = 0;
-    struct UnitEndCache {
-        std::optional<AyahTiming> timing;
-        int generation = -1;
-        std::optional<std::chrono::milliseconds> duration;
-        std::chrono::microseconds result{0};
-    } m_unitEndCache;
-
-    std::shared_ptr<const VoiceSnapshot> m_recovery;
-    int m_recoveryAttempt = 0;
-    QTimer m_recoveryTimer;
-    QTimer m_stallTimer;
-    std::optional<int> m_stallSurah;
-    std::optional<std::chrono::milliseconds> m_recoveryResumedAt;
-    // A player that loses its source reports position zero and idle just
-    // before the error: where the listener was, and whether it played, are
-    // kept from before that.
-    std::chrono::milliseconds m_lastPosition{0};
-    bool m_expectingZero = false;
+    // A player that loses its source reports idle just before the error:
+    // whether it played is kept from before that.
     bool m_playingBeforeIdle = false;
-    QString m_recoveryReason;
-
     std::vector<Subscription> m_playerSubscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    RepeatPlan m_repeats{*this};
+    PlaybackRecovery m_playbackRecovery{*this};
+    AudioTransport m_transport;
+    TimingFollower m_follower{*this};
+    ReciterSwitcher m_switcher{*this};
+    AyahStepper m_stepper{*this};
+    ResumePointTracker m_resumeTracker{*this};
+    QueueHandOver m_handOver{*this};
 };
 
 #ifndef Q_MOC_RUN

@@ -1,8 +1,11 @@
 #include "features/quran_audio/quran_audio_service.h"
+#include "features/quran_audio/recitation_failure.h"
 #include "features/quran_audio/test_support/quran_audio_rig.h"
 
 #include "testing/await_task.h"
 #include "testing/temp_dir.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@ const QString kConnection = QStringLiteral("لا اتصال بالإنترنت."
 
 // The same schedule as the program's, a hundred times faster.
 struct FastRecoveryRig : Rig {
-    FastRecoveryRig() {
+    explicit FastRecoveryRig(std::unique_ptr<FakeAudioPlayer> custom = {}) : Rig(true, std::move(custom)) {
         service->retryDelays = {10ms, 20ms, 40ms, 80ms, 150ms, 300ms};
         service->stallLimit = 300ms;
         service->recoverySettledAfter = 20s;
@@ -170,6 +173,71 @@ TEST(QuranAudioRecoveryTest, StallsAndShortEndingsStartARecovery) {
         rig.complete();
         EXPECT_TRUE(rig.state().reconnecting);
         EXPECT_EQ(rig.state().status, S::buffering);
+    }
+}
+
+// A player that opens every source and then never gets going: playing,
+// but loading or buffering for ever, with no position.
+class NeverStartingPlayer : public FakeAudioPlayer {
+public:
+    explicit NeverStartingPlayer(AudioProcessingState stuck) : m_stuck(stuck) {}
+    QCoro::Task<void> play() override {
+        ++playCalls;
+        // Reported after the start returned, as a back end's own events are.
+        QTimer::singleShot(0, this, [this] { publish(true, m_stuck); });
+        co_return;
+    }
+
+private:
+    AudioProcessingState m_stuck;
+};
+
+TEST(QuranAudioRecoveryTest, AStreamThatNeverStartsIsTriedAgainThenToldInOneSentence) {
+    for (const AudioProcessingState stuck : {AudioProcessingState::loading, AudioProcessingState::buffering}) {
+        SCOPED_TRACE(int(stuck));
+        FastRecoveryRig rig(std::make_unique<NeverStartingPlayer>(stuck));
+        rig.service->startLimit = 100ms;
+        // Only the start's own limit can end this wait.
+        rig.service->stallLimit = std::chrono::hours(1);
+        awaitTask(rig.service->playSurah(2));
+        const S spinning = stuck == AudioProcessingState::loading ? S::loading : S::buffering;
+        ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().status == spinning; }, 1000));
+        ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().reconnecting; }, 1000));
+        EXPECT_EQ(rig.state().status, S::buffering);
+        ASSERT_TRUE(audio_test::spinUntil([&] { return rig.state().status == S::error; }, 5000));
+        // The first open and one for each of the six delays.
+        EXPECT_EQ(rig.player->loadCalls, 7);
+        EXPECT_FALSE(rig.state().reconnecting);
+        EXPECT_EQ(rig.state().errorMessage,
+                  QStringLiteral("تعذر متابعة التلاوة، فتوقفت عند الآية 1 من سورة البقرة. اضغط ▶ للمتابعة من حيث "
+                                 "توقفت."));
+        EXPECT_FALSE(rig.player->isPlaying());
+    }
+}
+
+// A stream the back end finds no sound in, before any was heard, cannot
+// be played at all: said at once, not tried again. Heard first, the same
+// end is a drop like any other.
+TEST(QuranAudioRecoveryTest, AStreamWithNoSoundInItIsToldAtOnce) {
+    const AudioPlayerException noSound(-17,
+                                       QStringLiteral("unrecognized file format: Failed to recognize file format."));
+    {
+        FastRecoveryRig rig;
+        awaitTask(rig.service->playSurah(2));
+        rig.player->failPlayback(noSound);
+        EXPECT_EQ(rig.state().status, S::error);
+        EXPECT_EQ(rig.state().errorMessage, recitationNotAudioMessage());
+        EXPECT_FALSE(rig.state().reconnecting);
+        audio_test::spinFor(100);
+        EXPECT_EQ(rig.player->loadCalls, 1);
+    }
+    {
+        FastRecoveryRig rig;
+        rig.service->retryDelays[0] = 5s;
+        awaitTask(rig.service->playSurah(2));
+        rig.player->setPosition(3000ms);
+        rig.player->failPlayback(noSound);
+        EXPECT_TRUE(rig.state().reconnecting);
     }
 }
 

@@ -499,6 +499,17 @@ TEST(QuranAudioServiceTest, TheResumePointFollowsPlaybackAndIsOfferedAndResumed)
     EXPECT_TRUE(awaitTask(timed.service->resumeSurah(2)));
     EXPECT_EQ(timed.player->seeks.back(), 9000ms);
     EXPECT_EQ(timed.state().ayahNumber, 3);
+    EXPECT_EQ(timed.state().repeatCount, 0);
+
+    // With the saved each-ayah repeat, a timed point resumes as a walk from
+    // its ayah.
+    Rig walking;
+    walking.service->restoreResumePoint(QuranResumePoint{kTimed, 2, 3, 0ms});
+    EXPECT_TRUE(awaitTask(walking.service->resumeSurah(2, 3, QuranRepeatGap::fromCode(2))));
+    EXPECT_EQ(walking.player->seeks.back(), 9000ms);
+    EXPECT_EQ(walking.state().ayahNumber, 3);
+    EXPECT_EQ(walking.state().repeatCount, 3);
+    EXPECT_EQ(walking.state().repeatRemaining, 2);
 
     // A point read from disk after playback began is not taken.
     Rig late;

@@ -1,6 +1,5 @@
-// Moving within what is loaded: ayah steps (across surahs when nothing
-// confines them), seeks, pause and resume, and the short fade that hides
-// the click of a jump.
+// Moving within what is loaded: ayah steps (the stepper carries them out),
+// seeks, pause and resume.
 #include "features/quran_audio/quran_audio_service.h"
 
 #include "core/startup/detached_task.h"
@@ -16,94 +15,6 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using namespace std::chrono_literals;
 
-namespace {
-
-int readerAyahOf(const QuranAudioService::ReaderAyah& readerOf, const AyahTiming& t) {
-    return readerOf ? readerOf(t) : t.ayah;
-}
-
-constexpr milliseconds kFadeStep{25};
-constexpr milliseconds kLongestFade{150};
-
-}  // namespace
-
-// ----- where a step lands
-
-std::optional<int> QuranAudioService::ayahStepIndex(const QList<AyahTiming>& t, int direction, int current,
-                                                    const ReaderAyah& readerOf) {
-    if (direction == 0 || t.isEmpty()) return std::nullopt;
-    const int n = int(t.size());
-    const bool valid = current >= 0 && current < n;
-    if (direction > 0) {
-        for (int i = valid ? current + 1 : 0; i < n; ++i) {
-            if (t[i].isEmpty()) continue;
-            if (!valid) return i;
-            if (t[i].start <= t[current].start) continue;
-            if (readerAyahOf(readerOf, t[i]) != readerAyahOf(readerOf, t[current])) return i;
-        }
-        return std::nullopt;
-    }
-    if (!valid) return std::nullopt;
-    const microseconds from = t[current].start;
-    const int reader = readerAyahOf(readerOf, t[current]);
-    for (int i = current - 1; i >= 0; --i) {
-        if (t[i].isEmpty() || t[i].start >= from) continue;
-        const int previous = readerAyahOf(readerOf, t[i]);
-        if (previous == reader) continue;
-        int answer = i;
-        for (int j = i - 1; j >= 0 && readerAyahOf(readerOf, t[j]) == previous; --j)
-            if (!t[j].isEmpty() && t[j].start < t[answer].start) answer = j;
-        return answer;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> QuranAudioService::firstPlayableAyah(const QList<AyahTiming>& t) {
-    for (int i = 0; i < t.size(); ++i)
-        if (!t[i].isEmpty()) return i;
-    return std::nullopt;
-}
-
-std::optional<int> QuranAudioService::lastAyahStart(const QList<AyahTiming>& t, const ReaderAyah& readerOf) {
-    int last = -1;
-    for (int i = int(t.size()) - 1; i >= 0; --i)
-        if (!t[i].isEmpty()) {
-            last = i;
-            break;
-        }
-    if (last < 0) return std::nullopt;
-    const int reader = readerAyahOf(readerOf, t[last]);
-    int answer = last;
-    for (int j = last - 1; j >= 0 && readerAyahOf(readerOf, t[j]) == reader; --j)
-        if (!t[j].isEmpty() && t[j].start < t[answer].start) answer = j;
-    return answer;
-}
-
-std::optional<std::pair<int, int>> QuranAudioService::passageBounds() const {
-    if (!m_passageStart || !m_passageEnd || !m_timings) return std::nullopt;
-    const int first = indexOfTiming(*m_passageStart);
-    const int last = indexOfTiming(*m_passageEnd);
-    if (first < 0 || last < 0) return std::nullopt;
-    return std::pair{first, last};
-}
-
-bool QuranAudioService::canStepAyah(int direction, QuranPlaybackStatus status) {
-    if (!timedSurahLoaded() || status == QuranPlaybackStatus::idle || status == QuranPlaybackStatus::error ||
-        m_rangeWaiting)
-        return false;
-    const auto heard = heardTiming();
-    const int current = heard ? indexOfTiming(*heard) : -1;
-    const auto target = ayahStepIndex(m_timings->ayahs, direction, current);
-    const auto bounds = passageBounds();
-    if (bounds || !m_rangeQueue.isEmpty())
-        return target && bounds && *target >= bounds->first && *target <= bounds->second;
-    if (target) return true;
-    const int neighbour = *m_loadedSurah + direction;
-    if (neighbour < 1 || neighbour > 114) return false;
-    const auto recitation = m_provider->recitationOrNull(m_reciterId);
-    return recitation && recitation->hasSurah(neighbour);
-}
-
 // ----- stepping
 
 QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyah(int direction) {
@@ -111,179 +22,38 @@ QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyah(int 
     return enqueuePlayback<std::optional<std::pair<int, int>>>(
         [this, sign]() -> QCoro::Task<std::optional<std::pair<int, int>>> {
             try {
-                co_return co_await stepAyahBody(sign);
+                co_return co_await m_stepper.step(sign);
             } catch (const QuranAudioException&) {
                 co_return std::nullopt;
             }
         });
 }
 
-QCoro::Task<std::optional<std::pair<int, int>>> QuranAudioService::stepAyahBody(int direction) {
-    using S = QuranPlaybackStatus;
-    const S noted = m_state.value().status;
-    if (direction == 0 || !m_loadedSurah || noted == S::idle || noted == S::error) co_return std::nullopt;
-    if (!recitationOffersTimings()) co_return std::nullopt;
-    std::weak_ptr<bool> alive = m_alive;
-    int surah = *m_loadedSurah;
-    co_await loadSurahTimingsIfAvailable(surah);
-    if (alive.expired() || !timedSurahLoaded()) co_return std::nullopt;
-
-    const int intent = takeIntent();
-    const bool wasPlaying =
-        noted == S::playing || noted == S::buffering || noted == S::loading || m_waitTimer.isActive();
-    const bool ended = noted == S::completed || m_player->processingState() == AudioProcessingState::completed;
-    const auto heard = heardTiming();
-    const int current = heard ? indexOfTiming(*heard) : -1;
-    std::optional<int> target = ayahStepIndex(m_timings->ayahs, direction, current);
-    const auto bounds = passageBounds();
-    const bool free = !bounds && m_rangeQueue.isEmpty();
-    if (!free && !(target && bounds && *target >= bounds->first && *target <= bounds->second)) co_return std::nullopt;
-    const bool keepRepeating = m_activeTiming && (m_repeatCount != 0 || m_eachAyah != 0);
-    cancelRepeatWait();
-
-    if (!target) {
-        const int neighbour = surah + direction;
-        const auto recitation = m_provider->recitationOrNull(m_reciterId);
-        if (neighbour < 1 || neighbour > 114 || !recitation || !recitation->hasSurah(neighbour)) co_return std::nullopt;
-        const bool stepped = m_queue.step(direction);
-        const auto entry = m_queue.current();
-        if (!stepped || !entry || entry->surah != neighbour || entry->reciterId != m_reciterId) {
-            if (stepped) m_queue.step(-direction);
-            lineUpQueueAt(neighbour);
-        }
-        emitState({.status = S::loading, .surahNumber = neighbour, .clearError = true});
-        co_await haltActivePlayback();
-        co_await loadSurah(neighbour, intent, false);
-        if (alive.expired() || !isCurrent(intent)) co_return std::nullopt;
-        m_advanceGate.sourceLoaded();
-        co_await loadSurahTimingsIfAvailable(neighbour);
-        if (alive.expired()) co_return std::nullopt;
-        surah = neighbour;
-        if (!timedSurahLoaded()) {
-            m_activeTiming.reset();
-            m_repeatRemaining = 0;
-            m_repeatCount = 0;
-            clearEachAyah();
-            co_await seek(0ms);
-            m_fadeInNext = true;
-            co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)), std::nullopt);
-            if (!isCurrent(intent)) co_return std::nullopt;
-            emitState({.status = wasPlaying ? S::playing : S::paused,
-                       .surahNumber = surah,
-                       .ayahNumber = 1,
-                       .position = 0ms,
-                       .clearError = true,
-                       .repeatRemaining = 0,
-                       .repeatCount = 0});
-            if (wasPlaying) co_await startQuietly(intent);
-            co_return std::pair{1, surah};
-        }
-        target = direction < 0 ? lastAyahStart(m_timings->ayahs) : firstPlayableAyah(m_timings->ayahs);
-        if (!target) co_return std::nullopt;
-        co_await publishMedia(surah, now_playing_titles::wholeSurah(surahNameOf(surah)),
-                              m_timings->ayahs[*target].ayah);
-        if (!isCurrent(intent)) co_return std::nullopt;
-    } else if (ended) {
-        co_await m_player->pause();
-        m_advanceGate.sourceLoaded();
-    }
-
-    const AyahTiming t = m_timings->ayahs[*target];
-    if (keepRepeating) {
-        m_activeTiming = t;
-        m_repeatRemaining =
-            m_eachAyah != 0 ? (m_eachAyah == -1 ? -1 : m_eachAyah - 1) : (m_repeatCount == -1 ? -1 : m_repeatCount - 1);
-    } else {
-        m_activeTiming.reset();
-    }
-    m_entryPoints.startSearchAt(*target);
-    const milliseconds place = duration_cast<milliseconds>(entryOf(t));
-    if (!m_player->isPlaying() || ended) {
-        co_await seek(place);
-        m_fadeInNext = true;
-    } else {
-        fadeIn(place);
-        co_await seek(place);
-    }
-    if (alive.expired()) co_return std::nullopt;
-    const bool current_ = isCurrent(intent);
-    if (!current_ && m_state.value().status == S::idle) co_return std::nullopt;
-    const S status = current_ ? (wasPlaying ? S::playing : S::paused) : m_state.value().status;
-    emitState({.status = status,
-               .surahNumber = surah,
-               .ayahNumber = t.ayah,
-               .position = place,
-               .clearError = true,
-               .repeatRemaining = m_repeatRemaining,
-               .repeatCount = m_repeatCount});
-    if (wasPlaying && current_ && !m_player->isPlaying()) co_await startQuietly(intent);
-    co_return std::pair{t.ayah, surah};
-}
-
 // ----- seeking
 
-QCoro::Task<void> QuranAudioService::seek(milliseconds position) {
-    if (position == 0ms) m_expectingZero = true;
-    std::exception_ptr refused;
-    try {
-        auto answered = AudioDeferred<bool>::create();
-        startDetached([](QCoro::Task<void> seeking, std::shared_ptr<AudioDeferred<bool>> done) -> QCoro::Task<void> {
-            try {
-                co_await std::move(seeking);
-                done->resolve(true);
-            } catch (...) {
-                done->reject(std::current_exception());
-            }
-        }(m_player->seek(position), answered));
-        if (!answered->settled()) {
-            QTimer::singleShot(seekLimit, [answered, position] {
-                if (!answered->resolve(false)) return;
-                // One line in a while is enough to see a player that stopped
-                // answering seeks.
-                static QElapsedTimer last;
-                if (last.isValid() && last.elapsed() < 5000) return;
-                last.start();
-                qDebug().noquote()
-                    << QStringLiteral("[QuranAudioService] seek to %1 went unanswered").arg(position.count());
-            });
-        }
-        co_await answered->wait();
-    } catch (...) {
-        refused = std::current_exception();
-    }
-    if (!refused) co_return;
-    // A player that refuses to seek (no audio device, a back end gone) ends
-    // the playback with one message, as a refused start does; the back
-    // end's own words go to the log.
-    qDebug().noquote() << QStringLiteral("[QuranAudioService] seek to %1 refused:").arg(position.count())
-                       << errorText(refused);
-    fail(playerErrorMessage(refused));
-    throw QuranAudioException(m_state.value().errorMessage.value_or(playerErrorMessage(refused)));
-}
-
 QCoro::Task<void> QuranAudioService::seekBy(milliseconds delta) {
-    if (!m_loadedSurah) co_return;
-    co_await seekToPosition(m_player->position().value() + delta);
+    if (!m_transport.m_loadedSurah) co_return;
+    co_await seekToPosition(m_transport.m_player->position().value() + delta);
 }
 
 QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
     milliseconds low = 0ms;
-    std::optional<milliseconds> high = m_player->duration().value();
-    if (m_activeTiming) {
-        low = duration_cast<milliseconds>(entryOf(*m_activeTiming));
-        high = duration_cast<milliseconds>(unitEnd(*m_activeTiming));
+    std::optional<milliseconds> high = m_transport.m_player->duration().value();
+    if (m_repeats.m_activeTiming) {
+        low = duration_cast<milliseconds>(m_follower.entryOf(*m_repeats.m_activeTiming));
+        high = duration_cast<milliseconds>(m_follower.unitEnd(*m_repeats.m_activeTiming));
     }
     milliseconds place = std::max(position, low);
     if (high && *high < place) place = *high;
-    const bool timerRan = m_waitTimer.isActive();
-    if (waitPending()) cancelRepeatWait();
+    const bool timerRan = m_repeats.m_waitTimer.isActive();
+    if (m_repeats.waitPending()) m_repeats.cancelRepeatWait();
     std::weak_ptr<bool> alive = m_alive;
-    co_await seek(place);
+    co_await m_transport.seek(place);
     if (alive.expired()) co_return;
     if (timerRan) co_await startQuietly(takeIntent());
     if (alive.expired()) co_return;
     StateChange change{.position = place, .clearError = true};
-    const auto timing = m_activeTiming ? m_activeTiming : timingForPosition(place);
+    const auto timing = m_repeats.m_activeTiming ? m_repeats.m_activeTiming : m_follower.timingForPosition(place);
     if (timing)
         change.ayahNumber = timing->ayah;
     else
@@ -292,7 +62,7 @@ QCoro::Task<void> QuranAudioService::seekToPosition(milliseconds position) {
 }
 
 std::optional<microseconds> QuranAudioService::heardAyahLength() {
-    if (!timedSurahLoaded()) return std::nullopt;
+    if (!m_follower.timedSurahLoaded()) return std::nullopt;
     const auto timing = heardTiming();
     if (!timing || timing->isEmpty()) return std::nullopt;
     return timing->end - timing->start;
@@ -304,12 +74,12 @@ QCoro::Task<void> QuranAudioService::pause() {
     takeIntent();
     // A running pause between recitals is held: resume continues with the
     // next recital at once.
-    m_waitTimer.stop();
+    m_repeats.m_waitTimer.stop();
     if (m_state.value().status == QuranPlaybackStatus::idle) co_return;
-    noteResumePoint();
+    m_resumeTracker.note();
     std::weak_ptr<bool> alive = m_alive;
     try {
-        co_await m_player->pause();
+        co_await m_transport.m_player->pause();
     } catch (const QuranAudioException&) {}
     if (alive.expired()) co_return;
     emitState({.status = QuranPlaybackStatus::paused, .repeatWaiting = false});
@@ -321,32 +91,33 @@ QCoro::Task<void> QuranAudioService::resume() {
 
 QCoro::Task<void> QuranAudioService::resumeBody() {
     try {
-        if (m_rangeWaiting) {
-            m_rangeWaiting = false;
-            co_await playQueuedRange(0);
+        if (m_repeats.m_rangeWaiting) {
+            m_repeats.m_rangeWaiting = false;
+            co_await m_repeats.playQueuedRange(0);
             co_return;
         }
         const auto& point = m_resumePoint.value();
         const bool pointHere = point && point->reciterId == m_reciterId;
-        if (m_state.value().status == QuranPlaybackStatus::error || m_sourceBroken || !m_loadedSurah) {
+        if (m_state.value().status == QuranPlaybackStatus::error || m_transport.m_sourceBroken ||
+            !m_transport.m_loadedSurah) {
             if (!pointHere) co_return;
             const QuranResumePoint from = *point;
-            forgetLoadedSource();
+            m_transport.forgetLoadedSource();
             co_await playSurahBody(from.surah, false, from);
             co_return;
         }
-        if (!m_waitResumeAt && !m_waitAfterAction) {
-            if (m_player->processingState() == AudioProcessingState::completed) {
+        if (!m_repeats.m_waitResumeAt && !m_repeats.m_waitAfterAction) {
+            if (m_transport.m_player->processingState() == AudioProcessingState::completed) {
                 const int intent = takeIntent();
-                co_await seek(0ms);
+                co_await m_transport.seek(0ms);
                 m_advanceGate.sourceLoaded();
-                co_await playOrFail(intent);
-            } else if (!m_player->isPlaying()) {
-                co_await playOrFail(takeIntent());
+                co_await m_transport.playOrFail(intent);
+            } else if (!m_transport.m_player->isPlaying()) {
+                co_await m_transport.playOrFail(takeIntent());
             }
             co_return;
         }
-        co_await endWait(takeIntent());
+        co_await m_repeats.endWait(takeIntent());
     } catch (const QuranAudioException&) {
         // The step that failed published why.
     }
@@ -361,35 +132,3 @@ QCoro::Task<void> QuranAudioService::pauseOrResume() {
 }
 
 // ----- fading in
-
-void QuranAudioService::fadeIn(milliseconds position) {
-    m_fadeTimer.stop();
-    const milliseconds length = fadeLengthAt(position);
-    if (length < kFadeStep) {
-        startDetachedLogging(m_player->setVolume(1.0), QStringLiteral("[QuranAudio] fade: "));
-        return;
-    }
-    m_fadeSteps = int(length / kFadeStep);
-    m_fadeTick = 0;
-    std::weak_ptr<bool> alive = m_alive;
-    startDetached([](QuranAudioService* self, std::weak_ptr<bool> alive) -> QCoro::Task<void> {
-        try {
-            co_await self->m_player->setVolume(0.0);
-        } catch (...) {
-            // Without a silent start there is nothing to fade from.
-            co_return;
-        }
-        if (!alive.expired()) self->m_fadeTimer.start();
-    }(this, alive));
-}
-
-milliseconds QuranAudioService::fadeLengthAt(milliseconds position) const {
-    if (!m_timings || m_timingsSurah != m_loadedSurah || m_timings->reciterId != m_reciterId) return kLongestFade;
-    const microseconds p = position;
-    for (const AyahTiming& t : m_timings->ayahs) {
-        if (t.isEmpty()) continue;
-        if (t.start >= p) return std::min(duration_cast<milliseconds>(t.start - p), kLongestFade);
-        if (p < t.end) return kLongestFade;
-    }
-    return kLongestFade;
-}

@@ -5,6 +5,7 @@
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -124,7 +125,14 @@ void QuranPlaylistStore::load() {
 
 void QuranPlaylistStore::write(QList<QuranPlaylist> list) {
     playlists.update([&](QList<QuranPlaylist>& value) { value = std::move(list); });
-    preferences().setString(QString::fromLatin1(kPreferenceKey), encode(playlists.value()));
+    // The list in memory is what the screens show; a write the preferences
+    // refuse leaves it standing for this run and the next change writes it
+    // whole again.
+    try {
+        preferences().setString(QString::fromLatin1(kPreferenceKey), encode(playlists.value()));
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("[QuranAudio] playlists not saved: ") + QString::fromUtf8(e.what());
+    }
 }
 
 QuranPlaylist QuranPlaylistStore::create(const QString& name, const QList<QuranQueueItem>& items) {

@@ -1,5 +1,6 @@
 #include "features/quran_audio/quran_playlist_store.h"
 
+#include "platform/base/write_faults.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
 #include "testing/fake_clock.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -148,6 +150,24 @@ TEST_F(QuranPlaylistStoreTest, AChangeBeforeLoadingKeepsTheSavedPlaylists) {
     s.create(QStringLiteral("new"));
     ASSERT_EQ(s.playlists.value().size(), 2);
     EXPECT_EQ(s.playlists.value().at(1).id, QStringLiteral("pl-old"));
+    EXPECT_EQ(QuranPlaylistStore::decode(saved()).size(), 2);
+}
+
+// The list the user changed stands for this run even when the preferences
+// file refuses the write; the failure is not thrown at the screen that made
+// the change, and the next write that succeeds carries it.
+TEST_F(QuranPlaylistStoreTest, AFailedWriteKeepsTheChangeInMemory) {
+    QuranPlaylistStore& s = fresh();
+    const QuranPlaylist kept = s.create(QStringLiteral("kept"));
+    QuranPlaylist made;
+    {
+        const write_faults::FullDiskScope failing(dir.path(), EIO);
+        EXPECT_NO_THROW(made = s.create(QStringLiteral("made")));
+        EXPECT_NO_THROW(EXPECT_TRUE(s.addItem(made.id, item("r1", 2))));
+    }
+    ASSERT_EQ(s.playlists.value().size(), 2);
+    EXPECT_EQ(s.byId(made.id)->items, QList{item("r1", 2)});
+    s.rename(kept.id, QStringLiteral("again"));
     EXPECT_EQ(QuranPlaylistStore::decode(saved()).size(), 2);
 }
 

@@ -180,7 +180,8 @@ public:
 // the name with its tags, the subtitle, and the tick and chevron or grip.
 class ReciterRow : public QWidget {
 public:
-    ReciterRow(const Recitation& r, CellMarks marks, bool showPortrait) : m_selected(marks.selected) {
+    ReciterRow(const Recitation& r, CellMarks marks, std::optional<qreal> lift, bool showPortrait)
+        : m_selected(marks.selected) {
         setObjectName(QStringLiteral("reciterRow"));
         setProperty("recitationId", r.id);
         setProperty("selected", marks.selected);
@@ -192,8 +193,11 @@ public:
         row->setContentsMargins(12, 8, 12, 8);
         row->setSpacing(12);
         if (showPortrait) {
-            auto* portrait = new ReciterPortrait(
-                r, {.size = 56, .radius = 16, .selected = marks.selected, .playing = marks.playing});
+            auto* portrait = new ReciterPortrait(r, {.size = 56,
+                                                     .radius = 16,
+                                                     .selected = marks.selected,
+                                                     .hero = !lift.has_value(),
+                                                     .playing = marks.playing});
             portrait->setAttribute(Qt::WA_TransparentForMouseEvents);
             row->addWidget(portrait);
         }
@@ -560,7 +564,7 @@ QWidget* QuranRecitersScreen::buildCell(const Recitation& r, std::optional<qreal
     if (auto* provider = Registry::instance().tryFind<QuranAudioSourceProvider>())
         marks.isNew = provider->isNewRecitation(r.id);
     if (layout == ReciterLayout::list || layout == ReciterLayout::names)
-        return new ReciterRow(r, marks, layout == ReciterLayout::list);
+        return new ReciterRow(r, marks, lift, layout == ReciterLayout::list);
     return new ReciterCell(r, marks, lift, m_grid->slotGeometry().cellSize());
 }
 

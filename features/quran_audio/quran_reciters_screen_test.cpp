@@ -4,6 +4,7 @@
 #include "ui/widgets/app_toast_overlay.h"
 #include "ui/widgets/overlay_host.h"
 #include "features/quran_audio/reciter_detail_rows.h"
+#include "features/quran_audio/reciter_portrait_views.h"
 #include "features/quran_audio/reorderable_reciter_grid.h"
 #include "platform/prefs/preferences.h"
 #include "platform/prefs/tolerant_read.h"
@@ -147,6 +148,12 @@ TEST_F(QuranRecitersScreenTest, TheLayoutSwitchAppliesAtOnceAndTheSameLayoutWrit
     QWidget* row = shownChild(screen.get(), QStringLiteral("reciterRow"));
     ASSERT_TRUE(row);
     EXPECT_TRUE(shownChild(row, QStringLiteral("reciterRowChevron")));
+    // A row in its place carries the portrait that stands for its reciter
+    // between screens, as a grid cell does.
+    auto* portrait = row->findChild<ReciterPortrait*>();
+    ASSERT_TRUE(portrait);
+    EXPECT_EQ(portrait->property("heroTag").toString(),
+              ReciterPortrait::heroTag(row->property("recitationId").toString()));
 
     // The segment already chosen changes nothing.
     segments = shownChild(screen.get(), QStringLiteral("reciterLayoutSwitch"))

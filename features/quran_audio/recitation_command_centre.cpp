@@ -31,7 +31,11 @@
 
 QuranAudioDownloadsSheet::QuranAudioDownloadsSheet(QuranController& quran, QuranAudioDownloadController& downloads,
                                                    PlaySurah onPlaySurah, QWidget* parent)
-    : QWidget(parent), m_quran(quran), m_downloads(downloads), m_onPlaySurah(std::move(onPlaySurah)) {
+    : QWidget(parent), m_quran(quran), m_downloads(downloads), m_onPlaySurah(std::move(onPlaySurah)),
+      m_passage(
+          quran, downloads, this, [this](const std::function<void()>& change) { changeState(change); },
+          [this] { repeatPage(); }),
+      m_options(this, [this](const std::function<void()>& change) { changeState(change); }) {
     setObjectName(QStringLiteral("quranAudioDownloadsSheet"));
     setLayoutDirection(Qt::RightToLeft);
     readStartState();
@@ -60,7 +64,7 @@ QuranAudioDownloadsSheet::QuranAudioDownloadsSheet(QuranController& quran, Quran
     QPointer<QuranAudioDownloadsSheet> self(this);
     PlaySurah playChosen = [self, whole = m_onPlaySurah](int surah) {
         return [](QPointer<QuranAudioDownloadsSheet> sheet, PlaySurah surahWhole, int n) -> QCoro::Task<void> {
-            if (sheet && sheet->m_passage.surahNum == n) {
+            if (sheet && sheet->passage().surahNum == n) {
                 QCoro::Task<void> chosen = sheet->startConfiguredPlayback();
                 co_await std::move(chosen);
             } else if (surahWhole) {
@@ -89,55 +93,28 @@ QuranAudioDownloadsSheet::QuranAudioDownloadsSheet(QuranController& quran, Quran
     if (RecitationAudioSettings* store = recitation_centre::settingsStore())
         m_watch.push_back(store->audioContinueToNextSurah.subscribe([this](bool) { rebuildBody(); }));
     rebuildBody();
-    startDetachedLogging(readPageOffer(), QStringLiteral("[QuranAudio] page offer not read: "));
+    startDetachedLogging(m_passage.readPageOffer(), QStringLiteral("[QuranAudio] page offer not read: "));
 }
 
 QuranAudioDownloadsSheet::~QuranAudioDownloadsSheet() = default;
 
 void QuranAudioDownloadsSheet::readStartState() {
-    m_options = RecitationOptions::fromSettings(recitation_centre::settingsStore());
-    m_readerPage = m_quran.currentPage.value();
-    const QList<SurahModel>& list = m_quran.surahs.value();
-    int surah = m_quran.currentSurahNumber.value();
-    if (surah < 1 || surah > 114) surah = list.isEmpty() ? 1 : list.first().num;
-    int ayah = 1;
     QuranAudioService* service = recitation_centre::recitationService();
-    if (service && service->currentState().surahNumber == surah) ayah = service->currentState().ayahNumber.value_or(1);
-    const int count = ayahCountFor(surah);
-    m_passage.surahNum = surah;
-    m_passage.fromAyah = std::clamp(ayah, 1, count);
-    m_passage.toAyah = count;
-    if (service) m_options.speed = service->currentState().playbackSpeed;
-}
-
-QCoro::Task<void> QuranAudioDownloadsSheet::readPageOffer() {
-    QPointer<QuranAudioDownloadsSheet> self(this);
-    QList<QuranAudioRange> offer;
-    try {
-        QCoro::Task<QList<QuranAudioRange>> read = pageRepeatRanges(m_quran, m_readerPage);
-        offer = co_await std::move(read);
-    } catch (const std::exception&) {
-        offer.clear();
-    }
-    if (!self || offer.isEmpty()) co_return;
-    changeState([&] { m_pageOffer = offer; });
-}
-
-int QuranAudioDownloadsSheet::ayahCountFor(int surah) const {
-    for (const SurahModel& s : m_quran.surahs.value())
-        if (s.num == surah) return std::max(1, s.ayahCount);
-    return 1;
-}
-
-QString QuranAudioDownloadsSheet::surahName(int surah) const {
-    for (const SurahModel& s : m_quran.surahs.value())
-        if (s.num == surah) return s.nameAr;
-    return formatNumerals(QString::number(surah));
+    m_options.readStart(service);
+    m_passage.readStart(service);
 }
 
 void QuranAudioDownloadsSheet::changeState(const std::function<void()>& change) {
     change();
     rebuildBody();
+}
+
+void QuranAudioDownloadsSheet::repeatPage() {
+    changeState([&] {
+        m_passage.usePageOffer();
+        m_options.repeatPassage();
+    });
+    m_options.saveRepeats();
 }
 
 // ---- The body ---------------------------------------------------------------
@@ -186,10 +163,10 @@ QWidget* QuranAudioDownloadsSheet::buildCommandCenter() {
     column->setContentsMargins(16, 14 - 18, 16, 18);
     column->setSpacing(0);
     const Recitation recitation = m_downloads.selectedRecitation();
-    const int count = ayahCountFor(m_passage.surahNum);
+    const int count = m_passage.ayahCountFor(m_passage.passage().surahNum);
     column->addWidget(
         recitation_centre::heading(QCoreApplication::translate("RecitationCommandCentre", "حدد المقطع"), inks));
-    column->addWidget(rangeCard(recitation, count));
+    column->addWidget(m_passage.rangeCard(recitation, count));
     column->addWidget(
         recitation_centre::heading(QCoreApplication::translate("RecitationCommandCentre", "القارئ"), inks));
     column->addWidget(reciterRow(recitation));
@@ -218,10 +195,10 @@ QWidget* QuranAudioDownloadsSheet::buildCommandCenter() {
     }
     column->addWidget(
         recitation_centre::heading(QCoreApplication::translate("RecitationCommandCentre", "خيارات التلاوة"), inks));
-    column->addWidget(optionsCard(recitation));
+    column->addWidget(m_options.optionsCard(recitation));
     column->addWidget(
         recitation_centre::heading(QCoreApplication::translate("RecitationCommandCentre", "سرعة التلاوة"), inks));
-    column->addWidget(speedSelector());
+    column->addWidget(m_options.speedSelector());
     column->addSpacing(20);
     QPointer<QuranAudioDownloadsSheet> self(this);
     auto* start = new DownloadSheetActionButton(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/quran_audio/recitation_options_card.h"
+#include "features/quran_audio/recitation_passage_card.h"
 #include "features/quran_audio/recitation_passage.h"
 
 #include <QPointer>
@@ -34,7 +36,8 @@ public:
 // reciter at the top, then the passage (a surah range, a thumn, hizb or
 // juz, or the page open in the reader), the reciter, the repeat, talqeen
 // and speed options (saved the moment they change) and the start of
-// recitation with them.
+// recitation with them. The passage and the options are parts of their own
+// that hold their state; the sheet lays them out and rebuilds on a change.
 class QuranAudioDownloadsSheet : public QWidget {
     Q_OBJECT
 
@@ -44,24 +47,15 @@ public:
                              QWidget* parent = nullptr);
     ~QuranAudioDownloadsSheet() override;
 
-    const RecitationPassage& passage() const { return m_passage; }
-    const RecitationOptions& options() const { return m_options; }
-    const QList<QuranAudioRange>& pageOffer() const { return m_pageOffer; }
-    int readerPage() const { return m_readerPage; }
+    const RecitationPassage& passage() const { return m_passage.passage(); }
+    const RecitationOptions& options() const { return m_options.options(); }
+    const QList<QuranAudioRange>& pageOffer() const { return m_passage.pageOffer(); }
+    int readerPage() const { return m_passage.readerPage(); }
+    QString surahName(int surah) const { return m_passage.surahName(surah); }
 
     QCoro::Task<void> startConfiguredPlayback();
     QCoro::Task<void> pickReciter();
-    QCoro::Task<void> pickSurah();
-    QCoro::Task<void> pickStructuredSegment(QuranAudioSegmentMode mode);
-    QCoro::Task<void> resolveStructuredSegment(QuranAudioSegmentMode mode, int number);
     void anchorSelectionToReciter();
-    void rejectTypedAyah(TypedAyahProblem problem);
-    QString surahName(int surah) const;
-    int ayahCountFor(int surah) const;
-    void setSegmentMode(QuranAudioSegmentMode mode);
-    void nudgeAyah(int step, bool isFirst);
-    void setTypedAyah(int ayah, bool isFirst);
-    void repeatPage();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -70,30 +64,19 @@ protected:
 
 private:
     void readStartState();
-    QCoro::Task<void> readPageOffer();
     // Every change of the sheet's state goes through here: it rebuilds.
     void changeState(const std::function<void()>& change);
+    // The page's passage with the passage repeat on, saved.
+    void repeatPage();
     void rebuildBody();
     QWidget* buildCommandCenter();
-    QWidget* rangeCard(const Recitation& recitation, int ayahCount);
-    QWidget* ayahStepper(const QString& label, int value, bool isFirst, bool dimmed, int ayahCount);
-    QWidget* pageRepeatRow();
     QWidget* reciterRow(const Recitation& recitation);
-    QWidget* optionsCard(const Recitation& recitation);
-    QWidget* repeatDetails(bool visible, int times, std::function<void(int)> onTimes, QuranRepeatGap gap,
-                           std::function<void(QuranRepeatGap)> onGap, const QString& unit, bool showGap);
-    QWidget* talqeenDetails();
-    QWidget* speedSelector();
-    void changeOptions(const std::function<void(RecitationOptions&)> change);
-    QCoro::Task<void> showToastOrSkip(QString message, int glyph);
 
     QuranController& m_quran;
     QuranAudioDownloadController& m_downloads;
     PlaySurah m_onPlaySurah;
-    RecitationPassage m_passage;
-    RecitationOptions m_options;
-    int m_readerPage = 0;
-    QList<QuranAudioRange> m_pageOffer;
+    RecitationPassageCard m_passage;
+    RecitationOptionsCard m_options;
     void colourHeader();
     QWidget* m_handle = nullptr;
     QLabel* m_title = nullptr;

@@ -5,7 +5,6 @@
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
-#include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -13,46 +12,14 @@
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "features/quran_audio/recitation_command_centre_internal.h"
 #include "features/quran_audio/recitation_picker_body.h"
+#include "features/quran_audio/reciter_portrait_views.h"
+#include "features/quran_audio/reciter_portraits.h"
 #include "features/quran_audio/recitation_views.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-// A stand-in portrait until the reciters' portraits reach this sheet: the
-// name's first letter in a gold-ringed round tile.
-class ReciterInitial : public QWidget {
-public:
-    ReciterInitial(QString name, int size, bool selected) : m_name(std::move(name)), m_selected(selected) {
-        setFixedSize(size, size);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-        p.setPen(m_selected ? QPen(recitationGold(), 2) : QPen(recitationGold(0.3), 1));
-        p.setBrush(recitationGold(0.16));
-        p.drawRoundedRect(box, 14, 14);
-        QString letter = m_name.trimmed();
-        if (letter.startsWith(QStringLiteral("ال")) && letter.size() > 2) letter = letter.mid(2);
-        p.setPen(recitationGold());
-        p.setFont(bodyFont(width() * 0.42, 800));
-        p.drawText(box, Qt::AlignCenter, letter.left(1));
-    }
-
-private:
-    QString m_name;
-    bool m_selected;
-};
-
-}  // namespace
 
 QWidget* QuranAudioDownloadsSheet::reciterRow(const Recitation& recitation) {
     const auto inks = recitation_centre::SheetInks::of(this);
@@ -69,7 +36,10 @@ QWidget* QuranAudioDownloadsSheet::reciterRow(const Recitation& recitation) {
     auto* row = new QHBoxLayout(tile);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(12);
-    row->addWidget(new ReciterInitial(name, 44, true));
+    auto* avatar = new ReciterAvatar(recitation.id, reciterArtAssetPath(recitation.id), name, recitation.imageUrl,
+                                     recitationGold(), inks.optionsFill());
+    avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(avatar);
     auto* text = new QVBoxLayout;
     text->setSpacing(3);
     QLabel* nameLabel = recitationLabel(name, 14.5, 800, inks.ink);
@@ -111,13 +81,16 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickReciter() {
         const QString name = r.arabicName.value_or(r.id);
         const QString subtitle = parts.join(QStringLiteral(" · "));
         const bool isSelected = r.id == selected;
-        rows << recitation_centre::PickerRow{r.id, {name}, [name, subtitle, isSelected, inks] {
+        rows << recitation_centre::PickerRow{r.id, {name}, [r, name, subtitle, isSelected, inks] {
                                                  auto* face = new QWidget;
                                                  face->setAttribute(Qt::WA_TransparentForMouseEvents);
                                                  auto* row = new QHBoxLayout(face);
                                                  row->setContentsMargins(0, 0, 0, 0);
                                                  row->setSpacing(12);
-                                                 row->addWidget(new ReciterInitial(name, 48, isSelected));
+                                                 auto* portrait = new ReciterPortrait(
+                                                     r, {.size = 48, .radius = 14, .selected = isSelected});
+                                                 portrait->setAttribute(Qt::WA_TransparentForMouseEvents);
+                                                 row->addWidget(portrait);
                                                  auto* text = new QVBoxLayout;
                                                  text->setSpacing(2);
                                                  text->addWidget(recitationLabel(name, 14.5, 800, inks.ink));
@@ -140,12 +113,6 @@ QCoro::Task<void> QuranAudioDownloadsSheet::pickReciter() {
 }
 
 void QuranAudioDownloadsSheet::anchorSelectionToReciter() {
-    const std::optional<Recitation> recitation =
-        m_downloads.selectedRecitation().id.isEmpty() ? std::nullopt : std::optional(m_downloads.selectedRecitation());
-    if (!recitation || recitation->hasSurah(m_passage.surahNum)) return;
-    for (const SurahModel& s : m_quran.surahs.value())
-        if (recitation->hasSurah(s.num)) {
-            changeState([&] { m_passage.moveToSurah(s.num, ayahCountFor(s.num)); });
-            return;
-        }
+    const Recitation recitation = m_downloads.selectedRecitation();
+    if (!recitation.id.isEmpty()) m_passage.anchorTo(recitation);
 }

@@ -23,17 +23,17 @@ QCoro::Task<void> QuranAudioDownloadsSheet::startConfiguredPlayback() {
     QuranAudioService* service = recitation_centre::recitationService();
     if (!service) co_return;
     QPointer<QuranAudioDownloadsSheet> self(this);
-    const QList<QuranAudioRange> passage = m_passage.effectiveRanges();
+    const QList<QuranAudioRange> passage = m_passage.passage().effectiveRanges();
     if (passage.isEmpty()) {
         AppToast::show(this,
                        QCoreApplication::translate("RecitationCommandCentre", "اختر %1 قبل تشغيل التلاوة.")
-                           .arg(segmentUnitWord(m_passage.segmentMode)),
+                           .arg(segmentUnitWord(m_passage.passage().segmentMode)),
                        faSolid(0xF05A));
         co_return;
     }
     QuranAudioDownloadController& downloads = m_downloads;
-    const RecitationOptions options = m_options;
-    const int surahNum = m_passage.surahNum;
+    const RecitationOptions options = m_options.options();
+    const int surahNum = m_passage.passage().surahNum;
     const std::function toast = [&self](const QString& message, int glyph) {
         if (self) AppToast::show(self, message, faSolid(char32_t(glyph)));
     };

@@ -72,7 +72,7 @@ QCoro::Task<void> playSurahAsSaved(QuranAudioService& service, int surah) {
 }
 
 QCoro::Task<void> resumeOrPlaySurahAsSaved(QuranAudioService& service, int surah) {
-    QCoro::Task<bool> resume = service.resumeSurah(surah);
+    QCoro::Task<bool> resume = service.resumeSurah(surah, savedEachAyahRepeat(), savedAyahRepeatGap());
     const bool resumed = co_await std::move(resume);
     if (resumed) co_return;
     QCoro::Task<void> play = playSurahAsSaved(service, surah);

@@ -704,7 +704,7 @@ QCoro::Task<void> ReciterDetailScreen::togglePlayBody(int surah) {
             co_await service->pause();
             co_return;
         }
-        co_await downloads.refreshAll();
+        co_await downloads.refreshSurah(surah);
         if (!self) co_return;
         if (downloads.stateFor(surah).hasBrokenLocalAudio()) {
             AppToast::show(this, QCoreApplication::translate("ReciterDetailScreen", "أصلح تنزيل السورة قبل تشغيلها."),

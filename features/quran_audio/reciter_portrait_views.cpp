@@ -270,6 +270,32 @@ void ReciterPortraitImage::paintEvent(QPaintEvent*) {
 
 // ---- ReciterPortrait
 
+namespace {
+
+// The gold disc with a sound icon that marks the reciter being heard; a
+// child of its own so that it is drawn above the picture.
+class PlayingBadge : public QWidget {
+public:
+    explicit PlayingBadge(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("reciterPlayingBadge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(10 + 2 * 5, 10 + 2 * 5);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF disc = QRectF(rect());
+        p.setPen(QPen(AppTheme::of(this).scaffoldBackground, 2));
+        p.setBrush(AppColors::gold());
+        p.drawEllipse(disc.adjusted(1, 1, -1, -1));
+        FaIcon::paint(p, disc, faSolid(0xF028), 10, QColor(0x1A, 0x14, 0x0C));
+    }
+};
+
+}  // namespace
+
 ReciterPortrait::ReciterPortrait(const Recitation& recitation, Options options, QWidget* parent)
     : QWidget(parent), m_options(options),
       m_initial(reciterInitial(recitation.arabicName.value_or(QString()), recitation.id)) {
@@ -290,6 +316,10 @@ ReciterPortrait::ReciterPortrait(const Recitation& recitation, Options options, 
         glow->setBlurRadius(18);
         setGraphicsEffect(glow);
     }
+    if (m_options.playing) {
+        m_badge = new PlayingBadge(this);
+        m_badge->raise();
+    }
     setAccessibleName(reciterDisplayName(recitation));
 }
 
@@ -305,6 +335,15 @@ void ReciterPortrait::resizeEvent(QResizeEvent* e) {
     const QRectF square((width() - side) / 2 + inset, (height() - side) / 2 + inset, side - 2 * inset,
                         side - 2 * inset);
     m_image->setGeometry(square.toAlignedRect());
+    if (m_badge) {
+        // On the bottom start corner, over the picture.
+        const int d = m_badge->width();
+        const int left = (width() - int(side)) / 2;
+        const int top = (height() - int(side)) / 2;
+        const bool rtl = layoutDirection() == Qt::RightToLeft;
+        m_badge->move(rtl ? left + int(side) - d : left, top + int(side) - d);
+        m_badge->raise();
+    }
 }
 
 void ReciterPortrait::paintEvent(QPaintEvent*) {
@@ -319,16 +358,6 @@ void ReciterPortrait::paintEvent(QPaintEvent*) {
     p.setPen(QPen(m_options.selected ? AppColors::gold() : hairline, border));
     p.setBrush(AppTheme::of(this).scaffoldBackground);
     p.drawRoundedRect(outer.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius, radius);
-    if (m_options.playing) {
-        // The sound badge sits on the bottom start corner.
-        const qreal d = 10 + 2 * 5;
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        const QRectF disc(rtl ? outer.right() - d : outer.left(), outer.bottom() - d, d, d);
-        p.setPen(QPen(AppTheme::of(this).scaffoldBackground, 2));
-        p.setBrush(AppColors::gold());
-        p.drawEllipse(disc.adjusted(1, 1, -1, -1));
-        FaIcon::paint(p, disc, faSolid(0xF028), 10, QColor(0x1A, 0x14, 0x0C));
-    }
 }
 
 // ---- ReciterAvatar

@@ -113,6 +113,8 @@ public:
 
     static QString heroTag(const QString& id) { return QStringLiteral("reciter-portrait-") + id; }
     ReciterPortraitImage* image() const { return m_image; }
+    // The sound badge while it plays, else null.
+    QWidget* playingBadge() const { return m_badge; }
     const QString& initial() const { return m_initial; }
     const Options& options() const { return m_options; }
     qreal framePadding() const { return m_options.selected ? 2.5 : 1.0; }
@@ -129,6 +131,7 @@ private:
     Options m_options;
     QString m_initial;
     ReciterPortraitImage* m_image;
+    QWidget* m_badge = nullptr;
 };
 
 // The chosen reciter's round avatar with a check badge, in the reader

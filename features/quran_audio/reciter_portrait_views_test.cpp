@@ -190,6 +190,27 @@ TEST(ReciterPortraitViewsTest, PortraitFramesAndFallbacks) {
     cell.show();
     EXPECT_EQ(cell.image()->geometry(), QRect(2, 2, 126, 126));
 
+    // The sound badge of the reciter being heard shows over the picture, on
+    // the bottom start corner.
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        ReciterPortrait playing(r, {.size = 88, .radius = 22, .playing = true});
+        playing.setLayoutDirection(direction);
+        playing.show();
+        ASSERT_TRUE(playing.playingBadge());
+        const QRect badge = playing.playingBadge()->geometry();
+        EXPECT_EQ(badge.bottom(), 87);
+        EXPECT_EQ(direction == Qt::RightToLeft ? badge.right() : badge.left(), direction == Qt::RightToLeft ? 87 : 0);
+        // Above the picture, which a photo fills opaquely.
+        const QObjectList children = playing.children();
+        EXPECT_GT(children.indexOf(playing.playingBadge()), children.indexOf(playing.image()));
+        const QImage drawn = playing.grab().toImage();
+        // Inside the gold disc, clear of its ring and of the glyph.
+        const QColor inside = drawn.pixelColor(badge.center().x(), badge.top() + 3);
+        EXPECT_LT(std::abs(inside.red() - 0xC5) + std::abs(inside.green() - 0xA0) + std::abs(inside.blue() - 0x59), 40)
+            << inside.name().toStdString();
+    }
+    EXPECT_FALSE(ReciterPortrait(r, {.size = 88}).playingBadge());
+
     EXPECT_EQ(ReciterAvatarFallback::fillFor(false), QColor(0xED, 0xE8, 0xDA));
     ReciterAvatar avatar(QStringLiteral("x"), std::nullopt, QStringLiteral("بَدر"), std::nullopt, Qt::darkYellow,
                          Qt::white);

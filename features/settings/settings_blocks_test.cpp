@@ -8,11 +8,14 @@
 #include "ui/widgets/settings/settings_row.h"
 #include "ui/widgets/settings/settings_text.h"
 #include "ui/widgets/settings/settings_time_chips.h"
+#include "features/settings/screens/settings_screen.h"
+#include "features/settings/screens/settings_widgets_screen.h"
 #include "features/settings/test_support/settings_render.h"
 
 #include "ui/widgets/route_navigator.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QScrollArea>
@@ -169,6 +172,91 @@ TEST_F(SettingsBlocks, StepperLabelsAndLimits) {
             if (c.minus) expected.append(c.value - 1);
             if (c.plus) expected.append(c.value + 1);
             EXPECT_EQ(reported, expected) << c.value;
+        }
+    }
+}
+
+// The support row's end: a count pill in the user's digits while replies are
+// unread, the ordinary chevron when none are, and it follows the count.
+TEST_F(SettingsBlocks, SupportRowEndsInTheUnreadCountOrTheChevron) {
+    int unread = 3;
+    for (const bool eastern : {false, true}) {
+        appearance->setUseEasternNumerals(eastern);
+        unread = 3;
+        SupportUnreadMark mark([&] { return unread; });
+        EXPECT_TRUE(mark.showsCount());
+        EXPECT_EQ(mark.countText(), eastern ? QStringLiteral("٣") : QStringLiteral("3"));
+        EXPECT_EQ(mark.findChild<QWidget*>(QStringLiteral("settingsRowChevron"))->isHidden(), true);
+        unread = 0;
+        mark.refresh();
+        EXPECT_FALSE(mark.showsCount());
+        EXPECT_FALSE(mark.findChild<QWidget*>(QStringLiteral("settingsRowChevron"))->isHidden());
+    }
+}
+
+// A new colour or style moves the selection of the same pickers, growing and
+// fading over 160 ms, rather than building them again with the new look.
+TEST_F(SettingsBlocks, WidgetPickersMoveTheirSelectionInPlaceAndAnimateIt) {
+    appearance->setPrayerLaAccentColor(0xFFD4B46A);
+    appearance->setPrayerLaBackgroundStyle(QStringLiteral("black"));
+    SettingsWidgetsScreen screen;
+    screen.resize(480, 900);
+    screen.show();
+    settle(50);
+    auto* accent = screen.findChild<AccentColorPicker*>();
+    auto* background = screen.findChild<BackgroundStylePicker*>();
+    ASSERT_TRUE(accent && background);
+    AccentSwatch* gold = accent->swatches().first();
+    AccentSwatch* blue = accent->swatches()[7];
+    BgStyleChip* black = background->chips().first();
+    BgStyleChip* white = background->chips()[3];
+    ASSERT_TRUE(gold->isSelected() && black->isSelected());
+
+    appearance->setPrayerLaAccentColor(0xFF2D8CF0);
+    appearance->setPrayerLaBackgroundStyle(QStringLiteral("white"));
+    EXPECT_TRUE(blue->isSelected());
+    EXPECT_FALSE(gold->isSelected());
+    EXPECT_TRUE(white->isSelected());
+    EXPECT_LT(blue->selectionProgress(), 1.0);
+    EXPECT_GT(gold->selectionProgress(), 0.0);
+    EXPECT_LT(white->selectionProgress(), 1.0);
+    settle(SelectionProgress::kDurationMs + 120);
+    EXPECT_EQ(screen.findChild<AccentColorPicker*>(), accent);
+    EXPECT_EQ(screen.findChild<BackgroundStylePicker*>(), background);
+    EXPECT_DOUBLE_EQ(blue->selectionProgress(), 1.0);
+    EXPECT_DOUBLE_EQ(gold->selectionProgress(), 0.0);
+    EXPECT_DOUBLE_EQ(white->selectionProgress(), 1.0);
+    EXPECT_DOUBLE_EQ(black->selectionProgress(), 0.0);
+
+    // A colour no preset has selects the custom swatch, in that colour.
+    appearance->setPrayerLaAccentColor(0xFF123456);
+    EXPECT_TRUE(accent->customSwatch()->isSelected());
+    EXPECT_EQ(accent->customSwatch()->color(), std::optional<quint32>(0xFF123456));
+}
+
+// With the live activity off only the pickers are faded to 40 % and take no
+// input; the groups' titles and footers are drawn as ever.
+TEST_F(SettingsBlocks, WidgetPickersAloneFadeWhileTheLiveActivityIsOff) {
+    for (const bool on : {true, false}) {
+        appearance->setPrayerLiveActivityEnabled(on);
+        SettingsWidgetsScreen screen;
+        screen.resize(480, 900);
+        screen.show();
+        settle(50);
+        for (QWidget* picker :
+             QList<QWidget*>{screen.findChild<AccentColorPicker*>(), screen.findChild<BackgroundStylePicker*>()}) {
+            ASSERT_TRUE(picker);
+            QWidget* box = picker->parentWidget();
+            auto* fade = qobject_cast<QGraphicsOpacityEffect*>(box->graphicsEffect());
+            ASSERT_TRUE(fade) << on;
+            EXPECT_DOUBLE_EQ(fade->opacity(), on ? 1.0 : 0.4);
+            EXPECT_EQ(picker->isEnabled(), on);
+            auto* group = qobject_cast<SettingsGroup*>(box->parentWidget());
+            for (QWidget* up = box->parentWidget(); up && !group; up = up->parentWidget())
+                group = qobject_cast<SettingsGroup*>(up);
+            ASSERT_TRUE(group);
+            EXPECT_EQ(group->graphicsEffect(), nullptr);
+            EXPECT_TRUE(group->isEnabled());
         }
     }
 }

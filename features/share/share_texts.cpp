@@ -37,15 +37,23 @@ QString ayahShareMessage(const QStringList& texts, int first, std::optional<int>
     return lines.join(QLatin1Char('\n'));
 }
 
-QString ayahLink(const QString& site, int surah, int ayah) {
+QString shareWebSite(const QString& site) {
     const QUrl url(site.trimmed());
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) return {};
     QString base = site.trimmed();
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    return base;
+}
+
+QString shareWebSite() {
+    return shareWebSite(
+        prefs::readString(Preferences::instance(), QStringLiteral("share_web_site")).value_or(QString()));
+}
+
+QString ayahLink(const QString& site, int surah, int ayah) {
+    const QString base = shareWebSite(site);
+    if (base.isEmpty()) return {};
     return base + QStringLiteral("/quran/%1/%2").arg(surah).arg(ayah);
 }
 
-QString ayahLink(int surah, int ayah) {
-    return ayahLink(prefs::readString(Preferences::instance(), QStringLiteral("share_web_site")).value_or(QString()),
-                    surah, ayah);
-}
+QString ayahLink(int surah, int ayah) { return ayahLink(shareWebSite(), surah, ayah); }

@@ -18,4 +18,8 @@ QString withoutAyahNumber(const QString& text);
 // "share_web_site" (https only) followed by "/quran/surah/ayah"; empty while
 // no site is set, and the message then has no link line.
 QString ayahLink(int surah, int ayah);
+// The site's own address from "share_web_site" without trailing slashes;
+// empty unless it is an https address.
+QString shareWebSite();
+QString shareWebSite(const QString& site);
 QString ayahLink(const QString& site, int surah, int ayah);

@@ -15,6 +15,7 @@
 #include "ui/theme/color_contrast.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/home/dates/home_date_insight_card.h"
+#include "features/home/prayer_grid/prayer_grid_card.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/shell/daily_adhkar_progress.h"
 #include "ui/widgets/text_colour.h"
@@ -40,6 +41,23 @@ namespace {
 
 QColor ink(bool dark, qreal darkAlpha, qreal lightAlpha) {
     return dark ? withOpacity(Qt::white, darkAlpha) : withOpacity(Qt::black, lightAlpha);
+}
+
+// The sidebar's lines are laid out from the reading start; these are written
+// for the right-to-left interface and mirrored for a left-to-right one.
+bool leftToRight(const QWidget* w) { return w->layoutDirection() == Qt::LeftToRight; }
+
+QRectF fromStart(const QWidget* w, const QRectF& r) {
+    return leftToRight(w) ? QRectF(w->width() - r.x() - r.width(), r.y(), r.width(), r.height()) : r;
+}
+
+// Text flags (alignment and text options) with left and right swapped.
+int fromStart(const QWidget* w, int flags) {
+    if (!leftToRight(w)) return flags;
+    const int horizontal = flags & (Qt::AlignLeft | Qt::AlignRight);
+    if (horizontal == Qt::AlignLeft) return (flags & ~Qt::AlignLeft) | Qt::AlignRight;
+    if (horizontal == Qt::AlignRight) return (flags & ~Qt::AlignRight) | Qt::AlignLeft;
+    return flags;
 }
 
 QFont fontAt(const QWidget* w, int size, int weight) {
@@ -142,7 +160,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(m_color);
-        p.drawText(rect(), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(rect(), fromStart(this, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine),
                    fontMetrics().elidedText(m_text, Qt::ElideRight, width()));
     }
 
@@ -185,11 +203,13 @@ protected:
         QPainter p(this);
         p.setPen(m_isNext ? AppColors::gold() : AppColors::mutedTextFor(m_dark));
         const QRect time = timeRect();
-        // The time reads left to right at the row's left end.
-        p.drawText(time, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+        // The time reads left to right at the row's end.
+        p.drawText(fromStart(this, QRectF(time)),
+                   fromStart(this, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
                    QChar(0x2066) + m_time + QChar(0x2069));
         const QRect nameBox(time.right() + 12, 0, std::max(0, width() - time.width() - 12), height());
-        p.drawText(nameBox, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+        p.drawText(fromStart(this, QRectF(nameBox)),
+                   fromStart(this, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine),
                    fontMetrics().elidedText(m_name, Qt::ElideRight, nameBox.width()));
     }
 
@@ -228,21 +248,23 @@ protected:
         const QFontMetrics big(countdownFont());
         const QFontMetrics small(headlineFont());
         const int baseline = big.ascent();
-        // The countdown at the left end, in equal digit cells.
+        // The countdown at the end, in equal digit cells.
         p.setFont(countdownFont());
         p.setPen(AppColors::gold());
         const int cell = digitCell();
+        // Its digits read left to right in either interface.
+        const int runStart = leftToRight(this) ? width() - countdownWidth() : 0;
         int x = 0;
         for (const QChar c : m_countdown) {
             const int w = c.isDigit() ? cell : big.horizontalAdvance(c);
-            p.drawText(QPointF(x + (w - big.horizontalAdvance(c)) / 2.0, baseline), QString(c));
+            p.drawText(QPointF(runStart + x + (w - big.horizontalAdvance(c)) / 2.0, baseline), QString(c));
             x += w;
         }
         p.setFont(headlineFont());
         p.setPen(AppColors::mutedTextFor(m_dark));
         const int free = std::max(0, width() - x - 8);
         const QString text = small.elidedText(m_headline, Qt::ElideRight, free);
-        p.drawText(QPointF(width() - small.horizontalAdvance(text), baseline), text);
+        p.drawText(QPointF(leftToRight(this) ? 0 : width() - small.horizontalAdvance(text), baseline), text);
     }
 
 private:
@@ -394,12 +416,14 @@ void DesktopSidebarRow::placeChildren() {
     if (m_leading) {
         const QSize s = m_leading->sizeHint();
         m_leading->setGeometry(
-            QRectF(right - 12 - s.width() / 2.0, (height() - s.height()) / 2.0, s.width(), s.height()).toRect());
+            fromStart(this, QRectF(right - 12 - s.width() / 2.0, (height() - s.height()) / 2.0, s.width(), s.height()))
+                .toRect());
     }
     if (m_trailing) {
         const QSize s = m_trailing->sizeHint();
         const qreal left = right - kContentWidth;
-        m_trailing->setGeometry(QRectF(left, (height() - s.height()) / 2.0, s.width(), s.height()).toRect());
+        m_trailing->setGeometry(
+            fromStart(this, QRectF(left, (height() - s.height()) / 2.0, s.width(), s.height())).toRect());
         // The fade needs an effect only while it runs; at rest the widget
         // draws as it is, or not at all.
         const qreal opacity = contentOpacity();
@@ -434,7 +458,8 @@ void DesktopSidebarRow::paintEvent(QPaintEvent*) {
     const qreal right = box.right() + 1 - startPadding();
     const qreal left = right - kContentWidth;
     const QColor fg = foreground();
-    if (!m_leading) FaIcon::paint(p, QRectF(right - 24, box.top(), 24, box.height()), m_destination.icon, 17, fg);
+    if (!m_leading)
+        FaIcon::paint(p, fromStart(this, QRectF(right - 24, box.top(), 24, box.height())), m_destination.icon, 17, fg);
     const qreal opacity = contentOpacity();
     if (opacity <= 0) return;
     p.setOpacity(opacity);
@@ -446,17 +471,19 @@ void DesktopSidebarRow::paintEvent(QPaintEvent*) {
         p.setFont(s);
         p.setPen(ink(m_dark, 0.32, 0.30));
         const qreal w = QFontMetricsF(s).horizontalAdvance(*m_destination.shortcut);
-        p.drawText(QRectF(left, box.top(), w + 1, box.height()),
-                   Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *m_destination.shortcut);
+        p.drawText(fromStart(this, QRectF(left, box.top(), w + 1, box.height())),
+                   fromStart(this, Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                   *m_destination.shortcut);
         labelLeft = left + w + 8;
     }
     p.setFont(fontAt(this, 14, m_selected ? 600 : 500));
     p.setPen(fg);
     const QRectF labelBox(labelLeft, box.top(), std::max<qreal>(0, right - 34 - labelLeft), box.height());
     p.save();
-    p.setClipRect(labelBox, Qt::IntersectClip);
-    p.drawText(QRectF(right - 34 - 2000, box.top(), 2000, box.height()),
-               Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_destination.label);
+    p.setClipRect(fromStart(this, labelBox), Qt::IntersectClip);
+    p.drawText(fromStart(this, QRectF(right - 34 - 2000, box.top(), 2000, box.height())),
+               fromStart(this, Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine),
+               m_destination.label);
     p.restore();
 }
 
@@ -586,9 +613,15 @@ void DesktopSidebarPrayers::rebuild() {
     m_info->setText(info.join(QStringLiteral(" · ")));
     m_info->setVisible(!info.isEmpty());
 
-    for (int i = 0; i < 6; ++i)
-        m_rows[i]->set(sidebarPrayerName(kOrder[i]),
+    // A time whose instant falls on another date than today's (a city far
+    // from this computer's zone) says so, as home's grid does.
+    const PrayerGridMarks marks =
+        prayerGridMarks(*today, Clock::get().now().toLocalTime().date(), true, next, std::nullopt, std::nullopt);
+    for (int i = 0; i < 6; ++i) {
+        const QString mark = prayerDayMark(marks.dayShifts.value(kOrder[i]), true);
+        m_rows[i]->set(sidebarPrayerName(kOrder[i]) + (mark.isEmpty() ? QString() : QStringLiteral(" · ") + mark),
                        formatNumerals(today->displayTime(kOrder[i], homeUses24HourDial())), next == kOrder[i]);
+    }
 }
 
 QString DesktopSidebarPrayers::countdownText() const {

@@ -342,6 +342,43 @@ TEST_F(ShellScreenTest, RightToLeftApplicationStillDrawsRowLabels) {
     EXPECT_GT(ink, 20);
 }
 
+// A row reads from the interface's start: the glyph at the right in Arabic,
+// at the left in English, with the label after it.
+TEST_F(ShellScreenTest, RowsReadFromTheInterfacesStart) {
+    const auto inkIn = [](const QImage& image, const QRect& area) {
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() > 128 && c.lightness() < 200) ++ink;
+            }
+        return ink;
+    };
+    for (const bool english : {false, true}) {
+        AppLanguage::adopt(QLocale(english ? QLocale::English : QLocale::Arabic));
+        auto s = shell(1100);
+        auto* browser = qobject_cast<DesktopSidebarBrowser*>(s->sidebar()->browser());
+        ASSERT_NE(browser, nullptr);
+        DesktopSidebarRow* qibla = browser->toolRows().value(1);
+        ASSERT_NE(qibla, nullptr);
+        QImage row(qibla->size(), QImage::Format_ARGB32);
+        row.fill(Qt::white);
+        qibla->render(&row, {}, {}, QWidget::DrawChildren);
+        const int pad = int(qibla->startPadding());
+        const QRect atLeft(pad, 0, 24, row.height());
+        const QRect atRight(row.width() - pad - 24, 0, 24, row.height());
+        const QRect& start = english ? atLeft : atRight;
+        const QRect& end = english ? atRight : atLeft;
+        EXPECT_GT(inkIn(row, start), 20) << "glyph at the start, english " << english;
+        EXPECT_EQ(inkIn(row, end), 0) << "nothing at the end, english " << english;
+        // The label follows the glyph, 34 from the start.
+        const QRect label =
+            english ? QRect(pad + 34, 0, 30, row.height()) : QRect(row.width() - pad - 34 - 30, 0, 30, row.height());
+        EXPECT_GT(inkIn(row, label), 20) << "label, english " << english;
+    }
+    AppLanguage::adopt(QLocale(QLocale::Arabic));
+}
+
 TEST_F(ShellScreenTest, RendersEitherSideOfTheBreakpoint) {
     start();
     auto adhkar = std::make_shared<FakeDailyAdhkar>();

@@ -70,7 +70,7 @@ QWidget* savedHeader(const QString& title, const QString& subtitle, bool dark, Q
     second->setObjectName(QStringLiteral("savedSubtitle"));
     column->addWidget(second);
     if (subtitleOut) *subtitleOut = second;
-    auto* back = new GlassBackButton({}, 36);
+    auto* back = new GlassBackButton({}, 38);
     back->setObjectName(QStringLiteral("savedBack"));
     return new CenteredScreenHeader(titles, back, nullptr, 56, 52, QMargins(16, 8, 16, 4));
 }

@@ -31,14 +31,14 @@ public:
     }
     QColor color;
     QSize sizeHint() const override {
-        const QFontMetrics fm(studyFont(12, 700));
-        return {fm.horizontalAdvance(text()) + 24, 30};
+        const QFontMetrics fm(studyFont(11.5, 800));
+        return {fm.horizontalAdvance(text()) + 24, 34};
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setFont(studyFont(12, 700));
+        p.setFont(studyFont(11.5, 800));
         p.setPen(color);
         p.drawText(rect(), Qt::AlignCenter, text());
         if (hasFocus()) {
@@ -307,11 +307,28 @@ BrowseModeToggle::BrowseModeToggle(bool reading, QColor color, std::function<voi
     };
     connect(m_browse, &QAbstractButton::clicked, this, [choose] { choose(false); });
     connect(m_read, &QAbstractButton::clicked, this, [choose] { choose(true); });
+    m_fillAt = reading ? 1.0 : 0.0;
+    m_slide.setDuration(kSlideMs);
+    m_slide.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_fillAt = value.toReal();
+        update();
+    });
     restyle();
 }
 
 void BrowseModeToggle::setReading(bool reading) {
     m_reading = reading;
+    // The fill slides to the chosen segment; a toggle not yet on screen
+    // starts where it stands.
+    m_slide.stop();
+    if (isVisible()) {
+        m_slide.setStartValue(m_fillAt);
+        m_slide.setEndValue(reading ? 1.0 : 0.0);
+        m_slide.start();
+    } else {
+        m_fillAt = reading ? 1.0 : 0.0;
+    }
     restyle();
 }
 
@@ -333,8 +350,11 @@ void BrowseModeToggle::paintEvent(QPaintEvent*) {
     p.setBrush(withOpacity(m_color, 0.10));
     p.drawRoundedRect(QRectF(rect()), 10, 10);
     p.setBrush(m_color);
-    const QWidget* chosen = m_reading ? m_read : m_browse;
-    p.drawRoundedRect(QRectF(chosen->geometry()), 8, 8);
+    const QRectF from(m_browse->geometry()), to(m_read->geometry());
+    const auto along = [t = m_fillAt](qreal a, qreal b) { return a + (b - a) * t; };
+    p.drawRoundedRect(QRectF(along(from.left(), to.left()), along(from.top(), to.top()),
+                             along(from.width(), to.width()), along(from.height(), to.height())),
+                      8, 8);
 }
 
 BrowseTileButton::BrowseTileButton(FaGlyph glyph, QString tooltip, QColor color, std::function<void()> onTap,

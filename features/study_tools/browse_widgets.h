@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMargins>
 #include <QString>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -130,6 +131,11 @@ public:
     bool reading() const { return m_reading; }
     void setReading(bool reading);
     QAbstractButton* segment(bool reading) const { return reading ? m_read : m_browse; }
+    // Where the selected fill stands: 0 on "browse", 1 on "read", between
+    // the two while it slides.
+    qreal fillPosition() const { return m_fillAt; }
+
+    static constexpr int kSlideMs = 180;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -140,6 +146,8 @@ private:
     QColor m_color;
     QAbstractButton* m_browse;
     QAbstractButton* m_read;
+    QVariantAnimation m_slide;
+    qreal m_fillAt = 0;
 };
 
 // A square tile of the colour at 10 % with one glyph, as a button.

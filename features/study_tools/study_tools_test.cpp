@@ -7,6 +7,7 @@
 #include "ui/widgets/overlay_host.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/theme/app_theme.h"
+#include "features/study_tools/browse_widgets.h"
 #include "features/study_tools/open_study_place.h"
 #include "features/study_tools/study_marks_views.h"
 #include "features/study_tools/study_saved_screen.h"
@@ -375,6 +376,25 @@ TEST_F(StudyToolsTest, TheHubShowsTheStoredLastPlaceAfterARestart) {
     auto* card = hub->findChild<QWidget*>(QStringLiteral("studyResumeTap"));
     ASSERT_TRUE(card);
     EXPECT_EQ(card->accessibleName(), QStringLiteral("تابع من حيث توقفت: جذر «علم»"));
+}
+
+// The browse/read switch: segments 34 high; a tap on the other segment
+// slides the fill over to it and reports the new mode once; a tap on the
+// chosen one does nothing.
+TEST(BrowseModeToggleTest, TheFillSlidesToTheOtherSegmentAndTheChosenOneIsInert) {
+    QList<bool> told;
+    BrowseModeToggle toggle(false, QColor(0x2A, 0x9D, 0x8F), [&](bool reading) { told << reading; });
+    toggle.show();
+    QTest::qWait(30);
+    EXPECT_EQ(toggle.segment(false)->height(), 34);
+    EXPECT_DOUBLE_EQ(toggle.fillPosition(), 0.0);
+    toggle.segment(false)->click();
+    EXPECT_TRUE(told.isEmpty()) << "the chosen segment";
+    toggle.segment(true)->click();
+    EXPECT_EQ(told, QList<bool>{true});
+    EXPECT_LT(toggle.fillPosition(), 1.0) << "not at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toggle.fillPosition() == 1.0; }, 1000));
+    EXPECT_TRUE(toggle.segment(true)->isChecked());
 }
 
 }  // namespace

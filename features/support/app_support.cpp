@@ -1,6 +1,7 @@
 #include "features/support/app_support.h"
 
 #include "core/hosts/server_hosts.h"
+#include "core/navigation/navigator.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "core/startup/app_version_info.h"
@@ -26,6 +27,20 @@
 #include <QUrl>
 
 namespace {
+
+// The glue's state for the run: whether the home screen is up, and an
+// answer opened before it was, to be shown once it is. Kept in the registry,
+// which lives exactly as long as the run.
+struct AppSupportRunState {
+    bool homeReady = false;
+    bool openPending = false;
+};
+
+std::shared_ptr<AppSupportRunState> runState() {
+    Registry& registry = Registry::instance();
+    if (!registry.isRegistered<AppSupportRunState>()) registry.put(std::make_shared<AppSupportRunState>());
+    return registry.findShared<AppSupportRunState>();
+}
 
 bool isThisComputer(const QString& host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
@@ -112,11 +127,37 @@ void AppSupport::listenForAnswers() {
     static bool listening = false;
     if (listening) return;
     listening = true;
-    // No chat screen to open yet: an opened answer starts the conversation,
-    // so its messages are fetched.
-    QObject::connect(&SupportPush::instance(), &SupportPush::opened, [] {
-        if (SupportController* c = controller()) startDetached(c->start());
-    });
+    QObject::connect(&SupportPush::instance(), &SupportPush::opened, [] { startDetached(openFromAlert()); });
+}
+
+QCoro::Task<void> AppSupport::homeReady() {
+    const std::shared_ptr<AppSupportRunState> state = runState();
+    if (state->homeReady) co_return;
+    state->homeReady = true;
+    const std::optional<QString> launchedBy = co_await SupportPush::instance().takeOpened();
+    if (launchedBy) state->openPending = true;
+    if (!state->openPending) co_return;
+    state->openPending = false;
+    co_await openFromAlert();
+}
+
+QCoro::Task<void> AppSupport::openFromAlert() {
+    const std::shared_ptr<AppSupportRunState> state = runState();
+    // Never over the splash or the first-run pages.
+    if (!state->homeReady) {
+        state->openPending = true;
+        co_return;
+    }
+    SupportController* c = controller();
+    if (!c) {
+        qDebug().noquote() << QStringLiteral("support: an answer was opened, but no support server is named");
+        co_return;
+    }
+    QPointer<SupportController> alive(c);
+    co_await c->start();
+    // Several opened answers show one chat page.
+    if (!alive || AppSupportScreen::isShown()) co_return;
+    if (Navigator* navigator = Navigator::main()) navigator->push(QStringLiteral("/support"));
 }
 
 QCoro::Task<OrderedJsonFields> AppSupport::metadata() {
@@ -135,6 +176,9 @@ QCoro::Task<OrderedJsonFields> AppSupport::metadata() {
         meta.append({QStringLiteral("city"), city ? QJsonValue(city->nameAr) : QJsonValue()});
         meta.append({QStringLiteral("calcMethod"), prayers->calculationMethod.value()});
     }
+    if (auto* recitation = registry.tryFind<SupportReciterSource>(); recitation && recitation->selectedReciterId)
+        if (const std::optional<QString> reciter = recitation->selectedReciterId())
+            meta.append({QStringLiteral("reciter"), *reciter});
     meta.append({QStringLiteral("signedIn"), false});
     co_return meta;
 }

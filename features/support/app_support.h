@@ -13,6 +13,15 @@
 class QWidget;
 class SupportController;
 
+// The reciter chosen for recitation, for the description sent with support
+// messages. The room that keeps it is not one support stands on, so the
+// program registers this answer where both are known. It gives none while
+// that room's controller is not registered; unregistered itself, the
+// description has no "reciter" either.
+struct SupportReciterSource {
+    std::function<std::optional<QString>()> selectedReciterId;
+};
+
 // Binds support into the program: the one controller of the run (made on
 // first need from the registry, never disposed), the early start at launch
 // when a conversation is stored, and the entry points' answer when no API
@@ -43,7 +52,13 @@ public:
     // With a stored conversation, starts the controller; otherwise makes
     // nothing and sends nothing.
     static QCoro::Task<void> warmUp();
+    // Each opened support answer opens the chat, once the home screen is up;
+    // one opened before that waits for homeReady.
     static void listenForAnswers();
+    // Told once the home shell has drawn its first frame: only the first
+    // call of a run acts, showing the chat for an answer opened earlier or
+    // one that launched the program.
+    static QCoro::Task<void> homeReady();
     // The full description sent with every message.
     static QCoro::Task<OrderedJsonFields> metadata();
     // What a support entry point does when tapped: says support is not
@@ -52,4 +67,7 @@ public:
     static void open(QWidget* from, const std::function<void()>& show);
 
     static QString notConfiguredText();
+
+private:
+    static QCoro::Task<void> openFromAlert();
 };

@@ -10,6 +10,7 @@
 #include "features/support/app_support.h"
 
 #include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -46,11 +47,19 @@ SupportChrome AppSupportScreen::chrome() {
     SupportChrome chrome;
     chrome.iconButton = [](QWidget*, SupportGlyph glyph, const QString& tooltip, std::function<void()> action,
                            bool prominent) -> QWidget* {
-        // Filled buttons keep the chat's own accent-filled form: the shared
-        // round button has a neutral fill only.
-        if (prominent) return nullptr;
-        auto* button =
-            new AdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44, AppColors::gold());
+        const bool pressable = bool(action);
+        auto* button = new AdaptiveIconButton(supportGlyphIcon(glyph), std::move(action), tooltip, 19, 44,
+                                              prominent ? QColor(Qt::white) : AppColors::gold());
+        // The prominent ones (send, stop) stand on the accent, so their white
+        // glyph reads on either theme.
+        if (prominent) button->setProperty("fillColor", AppColors::gold());
+        // A button with nothing to do now (attaching while a voice message
+        // records) is seen faded as well as refusing input.
+        if (!pressable) {
+            auto* faded = new QGraphicsOpacityEffect(button);
+            faded->setOpacity(0.4);
+            button->setGraphicsEffect(faded);
+        }
         return button;
     };
     chrome.glass = [](QWidget* child, qreal radius) -> QWidget* { return new LiquidGlassPanel(child, radius); };

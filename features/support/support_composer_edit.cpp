@@ -27,9 +27,10 @@ void ComposerEdit::fit() {
     setFixedHeight(lines * lineHeight + 2 * static_cast<int>(document()->documentMargin()) + 4);
 }
 
-void ComposerEdit::setHint(const QString& hint, const QColor& color) {
+void ComposerEdit::setHint(const QString& hint, const QFont& font, const QColor& color) {
     setPlaceholderText(hint);
     m_hintColor = color;
+    m_hintFont = font;
     QPalette p = palette();
     p.setColor(QPalette::PlaceholderText, Qt::transparent);
     setPalette(p);
@@ -45,7 +46,7 @@ void ComposerEdit::paintEvent(QPaintEvent* event) {
     if (placeholderText().isEmpty() || !document()->isEmpty()) return;
     QPainter p(viewport());
     p.setLayoutDirection(layoutDirection());
-    p.setFont(font());
+    p.setFont(m_hintFont);
     p.setPen(m_hintColor);
     const int margin = static_cast<int>(document()->documentMargin());
     const QRect area = viewport()->rect().adjusted(margin, margin, -margin, -margin);

@@ -3,6 +3,7 @@
 #include "ui/widgets/pasting_plain_text_edit.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -17,7 +18,8 @@ public:
     // The editor paints its own hint: the stock one is laid out in the
     // interface's direction, which leaves an Arabic hint at the left of an
     // English window while the chat reads right to left.
-    void setHint(const QString& hint, const QColor& color);
+    // The hint has its own font, smaller than the text's.
+    void setHint(const QString& hint, const QFont& font, const QColor& color);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -25,6 +27,7 @@ protected:
 
 private:
     QColor m_hintColor;
+    QFont m_hintFont;
 };
 
 }  // namespace support_ui

@@ -22,7 +22,8 @@ SupportFileRow::SupportFileRow(SupportFileKind kind, const QString& name, qint64
     layout->addWidget(m_icon, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
-    m_title = support_ui::plainLabel(supportFileTitle(kind, name), style.body(13.5), style.text, this);
+    // One line: a long name ends in "…" rather than widening the bubble.
+    m_title = new support_ui::ElidedLabel(supportFileTitle(kind, name), style.body(13.5), style.text, this);
     m_title->setMinimumWidth(60);
     m_size = support_ui::plainLabel(supportSizeText(size), style.small(11), style.muted, this);
     m_size->setLayoutDirection(Qt::LeftToRight);
@@ -36,6 +37,7 @@ SupportFileRow::SupportFileRow(SupportFileKind kind, const QString& name, qint64
 }
 
 QString SupportFileRow::title() const { return m_title->text(); }
+QString SupportFileRow::shownTitle() const { return m_title->shownText(); }
 QString SupportFileRow::sizeText() const { return m_size->text(); }
 
 void SupportFileRow::setPlaying(bool playing) {

@@ -10,6 +10,9 @@
 
 class FaIcon;
 class QLabel;
+namespace support_ui {
+class ElidedLabel;
+}
 
 // One attached file in a row of a bubble or of the composer.
 class SupportFileRow : public QWidget {
@@ -19,6 +22,8 @@ public:
     SupportFileRow(SupportFileKind kind, const QString& name, qint64 size, const SupportStyle& style,
                    std::function<void()> action = {}, QWidget* parent = nullptr);
     QString title() const;
+    // The title as it reads at the row's width.
+    QString shownTitle() const;
     QString sizeText() const;
     void setPlaying(bool playing);
     bool isPlaying() const { return m_playing; }
@@ -33,7 +38,7 @@ private:
     SupportFileKind m_kind;
     SupportStyle m_style;
     std::function<void()> m_action;
-    QLabel* m_title = nullptr;
+    support_ui::ElidedLabel* m_title = nullptr;
     QLabel* m_size = nullptr;
     FaIcon* m_icon = nullptr;
     bool m_playing = false;

@@ -10,9 +10,27 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QSysInfo>
 #include <QTimeZone>
+#include <QWindow>
+
+namespace {
+
+// The program's own window: the one in front, else the first shown one,
+// else the first there is (hidden to the tray it still has its size).
+const QWindow* programWindow() {
+    if (const QWindow* focused = QGuiApplication::focusWindow())
+        if (focused->type() == Qt::Window) return focused;
+    const QWindow* first = nullptr;
+    for (const QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->type() != Qt::Window) continue;
+        if (w->isVisible()) return w;
+        if (!first) first = w;
+    }
+    return first;
+}
+
+}  // namespace
 
 bool isValidSupportInstallId(const QString& id) {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{16,128}\\z"));
@@ -49,13 +67,14 @@ OrderedJsonFields supportDeviceMeta() {
     meta.append({QStringLiteral("platform"), platformKey()});
     meta.append({QStringLiteral("locale"), QLocale::system().bcp47Name()});
     meta.append({QStringLiteral("timezone"), QString::fromUtf8(QTimeZone::systemTimeZoneId())});
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        // Qt's screen geometry is already in logical units.
-        const QSize size = screen->size();
+    // What the user sees the program in: its window, in logical units, with
+    // the pixel ratio it is drawn at. None while the program has no window.
+    if (const QWindow* window = programWindow()) {
+        const QSize size = window->size();
         meta.append({QStringLiteral("screen"), QStringLiteral("%1×%2 @%3")
                                                    .arg(size.width())
                                                    .arg(size.height())
-                                                   .arg(screen->devicePixelRatio(), 0, 'f', 1)});
+                                                   .arg(window->devicePixelRatio(), 0, 'f', 1)});
     }
     // The desktop has no text scale apart from the pixel ratio above.
     meta.append({QStringLiteral("textScale"), 1.0});

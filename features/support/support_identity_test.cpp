@@ -11,6 +11,8 @@
 
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTest>
+#include <QWidget>
 
 namespace {
 
@@ -62,6 +64,19 @@ TEST(SupportIdentityTest, TheDeviceDescriptionHasItsKeysInOrderAndNoComputerName
     if (!QSysInfo::machineHostName().isEmpty()) {
         EXPECT_FALSE(text.contains(QSysInfo::machineHostName().toUtf8()));
     }
+}
+
+// "screen" is the program's window as the user sees it, not the monitor.
+TEST(SupportIdentityTest, TheScreenIsTheProgramWindowsLogicalSize) {
+    QWidget window;
+    window.resize(333, 222);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QString screen;
+    for (const auto& [key, value] : supportDeviceMeta())
+        if (key == QLatin1String("screen")) screen = value.toString();
+    EXPECT_EQ(screen, QStringLiteral("333×222 @%1").arg(window.devicePixelRatio(), 0, 'f', 1));
 }
 
 // The opening notification of one type is held for the caller of that type.

@@ -162,7 +162,8 @@ QWidget* SupportScreen::buildToolbar() {
     new QHBoxLayout(startSlot);
     startSlot->layout()->setContentsMargins(0, 0, 0, 0);
     row->addWidget(startSlot);
-    auto* title = support_ui::plainLabel(m_title, m_style.body(17, 800), m_style.text, bar);
+    auto* title = new support_ui::ElidedLabel(m_title, m_style.body(17, 800), m_style.text, bar);
+    title->setObjectName(QStringLiteral("supportTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setAccessibleName(m_title);
     title->setAccessibleDescription(QStringLiteral("heading"));

@@ -32,6 +32,9 @@ class QHBoxLayout;
 class QLabel;
 class SupportController;
 class SupportTapLabel;
+namespace support_ui {
+class ProgressRing;
+}
 
 // The support chat: the conversation of this installation with the
 // developer, the composer with attachments and voice recording, and the
@@ -127,6 +130,7 @@ private:
     QWidget* m_blocked = nullptr;
     QWidget* m_composer = nullptr;
     QWidget* m_prepRow = nullptr;
+    support_ui::ProgressRing* m_prepRing = nullptr;
     QLabel* m_prepText = nullptr;
     SupportTapLabel* m_prepCancel = nullptr;
     QWidget* m_draftStrip = nullptr;

@@ -4,7 +4,6 @@
 #include "ui/theme/color_contrast.h"
 
 #include "core/startup/detached_task.h"
-#include "ui/widgets/fa_icon.h"
 #include "features/support/support_composer_edit.h"
 #include "features/support/support_controller.h"
 #include "features/support/support_media.h"
@@ -42,8 +41,9 @@ void SupportScreen::buildComposer() {
     auto* prep = new QWidget;
     auto* prepLayout = new QHBoxLayout(prep);
     prepLayout->setContentsMargins(14, 8, 14, 8);
-    auto* ring = new FaIcon(faSolid(0xF110), 16, m_style.accent, prep);
-    prepLayout->addWidget(ring);
+    m_prepRing = new support_ui::ProgressRing(16, 2, m_style.accent, prep);
+    m_prepRing->setObjectName(QStringLiteral("supportPreparationRing"));
+    prepLayout->addWidget(m_prepRing);
     m_prepText = support_ui::plainLabel(QString(), m_style.body(14), m_style.text, prep);
     prepLayout->addWidget(m_prepText, 1);
     m_prepCancel = new SupportTapLabel(QCoreApplication::translate("SupportScreen", "إلغاء"), {}, prep);
@@ -85,7 +85,8 @@ void SupportScreen::buildComposer() {
         palette.setColor(QPalette::Text, m_style.text);
         palette.setColor(QPalette::Highlight, fadedBy(m_style.accent, 0.35));
         m_editor->setPalette(palette);
-        composerEdit->setHint(QCoreApplication::translate("SupportScreen", "اكتب رسالتك…"), m_style.muted);
+        composerEdit->setHint(QCoreApplication::translate("SupportScreen", "اكتب رسالتك…"), m_style.small(15),
+                              m_style.muted);
         m_editor->setLayoutDirection(Qt::RightToLeft);
         // Right to left whatever the interface language.
         QTextOption option = m_editor->document()->defaultTextOption();
@@ -185,6 +186,7 @@ void SupportScreen::rebuildComposer() {
     m_input->setFixedHeight(m_recording ? 36 : m_editor->height());
     m_recordingClock->setText(recordingText());
     m_prepRow->setVisible(m_progress.has_value());
+    if (m_progress) m_prepRing->setProgress(*m_progress);
     if (m_progress)
         m_prepText->setText(
             QCoreApplication::translate("SupportScreen", "جارٍ ضغط الفيديو… %1").arg(supportPercentText(*m_progress)));

@@ -6,11 +6,13 @@
 #include "features/support/support_media.h"
 #include "features/support/support_push.h"
 #include "features/support/support_tap_label.h"
+#include "features/support/support_ui.h"
 #include "platform/audio/audio_deferred.h"
 #include "platform/audio_recorder/test_support/fake_audio_recorder.h"
 #include "testing/await_task.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_connectivity.h"
+#include "testing/kept_renders.h"
 #include "testing/fake_credential_vault.h"
 #include "testing/local_http_server.h"
 #include "testing/temp_dir.h"
@@ -351,6 +353,37 @@ TEST_F(SupportChatTest, StaffRepliesAreLabelledAndShownAsPlainText) {
     EXPECT_EQ(file->sizeText(), QStringLiteral("1.0 MB"));
 }
 
+TEST_F(SupportChatTest, LongNamesAndTitlesEndInAnEllipsisOnOneLine) {
+    const QString name = QStringLiteral("a-very-long-log-file-name-that-goes-on-and-on-and-on-and-on-and-on.txt");
+    makeController(QStringLiteral(R"({"threadId":"t1","messages":[
+        {"seq":1,"id":"m1","from":"staff","text":"","at":1,
+         "attachments":[{"id":"a1","name":"%1","type":"text/plain","size":10,"kind":"file"}]}]})")
+                       .arg(name)
+                       .toUtf8(),
+                   false);
+    auto screen = makeScreen();
+    screen->resize(300, 600);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(screen->bubbles().size(), 1);
+    auto* row = qobject_cast<SupportFileRow*>(screen->bubbles().first()->fileViews().at(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(screen->bubbles().first()->width(), 240);
+    EXPECT_EQ(row->title(), QChar(0x2068) + name + QChar(0x2069));
+    // The name is cut inside its direction isolate, which stays closed.
+    EXPECT_TRUE(row->shownTitle().contains(QChar(0x2026))) << row->shownTitle().toStdString();
+    EXPECT_TRUE(row->shownTitle().endsWith(QChar(0x2069)));
+    EXPECT_LT(row->shownTitle().size(), row->title().size());
+
+    auto* title = screen->findChild<QLabel*>(QStringLiteral("supportTitle"));
+    ASSERT_NE(title, nullptr);
+    title->setText(QStringLiteral("تواصل معنا ") + QString(QStringLiteral("طويل ")).repeated(30));
+    QCoreApplication::processEvents();
+    auto* elided = dynamic_cast<support_ui::ElidedLabel*>(title);
+    ASSERT_NE(elided, nullptr);
+    EXPECT_LE(title->width(), 300);
+    EXPECT_TRUE(elided->shownText().endsWith(QChar(0x2026)));
+}
+
 TEST_F(SupportChatTest, PickedFilesAreTypedAndHeldToTheirKindsLimits) {
     makeController();
     auto screen = makeScreen();
@@ -406,6 +439,11 @@ TEST_F(SupportChatTest, VideosArePreparedInTurnAndSendWaitsForTheLast) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_SOON_EQ(heldVideos.size(), i + 1);
         EXPECT_EQ(screen->preparationProgress(), std::optional<double>(0.0));
+        if (i == 0) {
+            QCoreApplication::processEvents();
+            kept_renders::keep(screen->composer()->grab().toImage(), QStringLiteral("support_chat"),
+                               QStringLiteral("preparing_video"));
+        }
         EXPECT_EQ(screen->action(), SupportScreen::Action::send);
         EXPECT_FALSE(screen->actionEnabled());
         heldVideos.at(i)->resolve(true);
@@ -584,6 +622,11 @@ TEST(SupportVideoBubbleTest, ATapOpensOnceAndAFailureOffersAnotherTry) {
     QTest::mouseClick(&bubble, Qt::LeftButton);
     ASSERT_SOON_EQ(player->asked.size(), 1);
     EXPECT_EQ(bubble.phase(), SupportVideoBubble::Phase::opening);
+    // The opening arc turns while the video is on its way.
+    const QImage opening = bubble.grab().toImage();
+    kept_renders::keep(opening, QStringLiteral("support_chat"), QStringLiteral("video_opening"));
+    QTest::qWait(120);
+    EXPECT_NE(bubble.grab().toImage(), opening);
     QTest::mouseClick(&bubble, Qt::LeftButton);
     QTest::qWait(0);
     EXPECT_EQ(player->asked.size(), 1);
@@ -600,6 +643,9 @@ TEST(SupportVideoBubbleTest, ATapOpensOnceAndAFailureOffersAnotherTry) {
     player->held->resolve(SupportVideoPlayOutcome::played);
     ASSERT_SOON_EQ(bubble.phase(), SupportVideoBubble::Phase::idle);
     EXPECT_FALSE(bubble.retryPill()->isVisible());
+    const QImage idle = bubble.grab().toImage();
+    QTest::qWait(120);
+    EXPECT_EQ(bubble.grab().toImage(), idle);
 }
 
 }  // namespace

@@ -32,6 +32,11 @@ SupportVideoBubble::SupportVideoBubble(SupportAttachment attachment, SupportStyl
     m_retry->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 3px 12px;")
                                .arg(m_style.accent.name()));
     m_retry->hide();
+    m_spin.setInterval(40);
+    connect(&m_spin, &QTimer::timeout, this, [this] {
+        m_spinAngle = (m_spinAngle + 12) % 360;
+        update();
+    });
     setFixedSize(boxSize().toSize());
     if (m_attachment.poster && m_poster) startDetached(loadPoster());
 }
@@ -90,6 +95,10 @@ QCoro::Task<void> SupportVideoBubble::play() {
 
 void SupportVideoBubble::setPhase(Phase phase) {
     m_phase = phase;
+    if (phase == Phase::opening)
+        m_spin.start();
+    else
+        m_spin.stop();
     m_retry->setVisible(phase == Phase::failed);
     setCursor(phase == Phase::failed ? Qt::ArrowCursor : Qt::PointingHandCursor);
     resizeEvent(nullptr);
@@ -151,7 +160,8 @@ void SupportVideoBubble::paintEvent(QPaintEvent*) {
     } else if (m_phase == Phase::opening) {
         p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
         p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(c.x() - 15, c.y() - 15, 30, 30), 90 * 16, -270 * 16);
+        // 34 px across, the stroke inside.
+        p.drawArc(QRectF(c.x() - 15.5, c.y() - 15.5, 31, 31), (90 - m_spinAngle) * 16, -270 * 16);
     } else {
         p.setPen(QPen(Qt::white, 2));
         p.setBrush(Qt::NoBrush);

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QUrl>
+#include <QTimer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -70,4 +71,7 @@ private:
     std::optional<qreal> m_available;
     QImage m_posterImage;
     SupportTapLabel* m_retry = nullptr;
+    // Turns the opening phase's arc while the address is fetched.
+    QTimer m_spin;
+    int m_spinAngle = 0;
 };

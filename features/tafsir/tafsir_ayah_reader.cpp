@@ -50,11 +50,6 @@ namespace {
 using tafsir_ui::kGold;
 const FaGlyph kInfo = faSolid(0xF05A);
 
-StudyPlace studyPlaceOf(const LibraryBook& book, const TafsirReadingEntry& entry) {
-    return StudyPlaces::tafsir(book.id, book.titleAr, entry.ayah.surah, entry.surah.titleAr, entry.displayAyahNumber(),
-                               entry.ayah.id);
-}
-
 }  // namespace
 
 TafsirAyahReader::TafsirAyahReader(LibraryBook book, std::shared_ptr<const TafsirReaderData> data, int initialIndex,
@@ -396,7 +391,7 @@ void TafsirAyahReader::onPageChanged(int index) {
 QCoro::Task<void> TafsirAyahReader::markRead(int index) {
     if (!m_data || index < 0 || index >= m_data->entries.size()) co_return;
     const TafsirReadingEntry entry = m_data->entries.at(index);
-    startDetached(StudyMarks::instance().visit(studyPlaceOf(m_book, entry)));
+    startDetached(StudyMarks::instance().visit(tafsirStudyPlace(m_book, entry)));
     std::shared_ptr<LibraryRepository> library = m_library;
     const QString bookId = m_book.id;
     try {
@@ -438,7 +433,7 @@ void TafsirAyahReader::toggleBookmark() {
     refreshChrome();
     Preferences::instance().setStringList(tafsirBookmarksKey(m_book.id), storedTafsirBookmarks(m_bookmarks));
     // The study tools' saved list follows the bookmark.
-    const StudyPlace place = studyPlaceOf(m_book, entry);
+    const StudyPlace place = tafsirStudyPlace(m_book, entry);
     StudyMarks& marks = StudyMarks::instance();
     auto follow = [](StudyMarks* marks, StudyPlace place, bool saved) -> QCoro::Task<void> {
         co_await marks->load();

@@ -125,15 +125,21 @@ void TafsirBlockText::rebuild() {
     m_focusBlock = nullptr;
     const Params& p = m_params;
     if (p.heading) {
-        auto* heading = new QLabel(*p.heading);
+        auto* heading = new QLabel;
         heading->setObjectName(QStringLiteral("tafsirBlockHeading"));
+        const qreal size = (p.style.size > 0 ? p.style.size : 16) * 0.82;
         QFont f = p.style.font();
-        setLogicalPixelSize(f, (p.style.size > 0 ? p.style.size : 16) * 0.82);
+        setLogicalPixelSize(f, size);
         f.setWeight(QFont::Bold);
         heading->setFont(f);
         heading->setWordWrap(true);
         heading->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         heading->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(rgba(p.accent)));
+        // A heading that wraps keeps its lines tighter than the passage.
+        heading->setTextFormat(Qt::RichText);
+        heading->setText(QStringLiteral("<p dir=\"rtl\" style=\"%1margin:0\">%2</p>")
+                             .arg(tafsir_ui::lineHeightCss(size, 1.4),
+                                  p.heading->toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))));
         m_column->addWidget(heading);
         m_column->addSpacing(8);
     }

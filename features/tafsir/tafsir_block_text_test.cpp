@@ -58,6 +58,25 @@ TEST(TafsirBlockText, LinesStandTheStylesLineHeightApart) {
     }
 }
 
+// The heading above a shared passage is a smaller, tighter line: 0.82 of
+// the passage's size (16 without one) and 1.4 times that from line to line.
+TEST(TafsirBlockText, TheHeadingsLinesStandItsOwnLineHeightApart) {
+    for (const qreal size : {0.0, 19.0, 23.0}) {
+        const auto heightOf = [&](int lines) {
+            TafsirBlockText::Params p = params(std::nullopt);
+            p.style = AppTextStyles::bookText(size, 2.0);
+            QStringList text;
+            for (int i = 0; i < lines; ++i) text << QStringLiteral("تفسير الآيات معًا");
+            p.heading = text.join(QLatin1Char('\n'));
+            TafsirBlockText view(p);
+            auto* heading = view.findChild<QLabel*>(QStringLiteral("tafsirBlockHeading"));
+            return heading ? heading->heightForWidth(600) : -1;
+        };
+        const qreal pitch = (heightOf(5) - heightOf(2)) / 3.0;
+        EXPECT_NEAR(pitch, (size > 0 ? size : 16) * 0.82 * 1.4, 1.5) << "size " << size;
+    }
+}
+
 TEST(TafsirBlockText, SetsTheFocusApartOnlyWhenItIsAProperPart) {
     const int two = int(kText.indexOf(QStringLiteral("{2}")));
     const int three = int(kText.indexOf(QStringLiteral("{3}")));

@@ -11,8 +11,26 @@ std::optional<TafsirFocus> requestedTafsirFocus(std::optional<int> surah, std::o
     return TafsirFocus{*surah, ayahs};
 }
 
+namespace {
+
+constexpr int kBasmalaPlaceAyah = 0;
+
+}  // namespace
+
+StudyPlace tafsirStudyPlace(const LibraryBook& book, const TafsirReadingEntry& entry) {
+    if (!entry.isBasmala())
+        return StudyPlaces::tafsir(book.id, book.titleAr, entry.ayah.surah, entry.surah.titleAr,
+                                   entry.displayAyahNumber(), entry.ayah.id);
+    StudyPlace place = StudyPlaces::tafsir(book.id, book.titleAr, entry.ayah.surah, entry.surah.titleAr,
+                                           kBasmalaPlaceAyah, entry.ayah.id);
+    place.subtitle = entry.surah.titleAr + QStringLiteral(" · ") + entry.ayahLabel();
+    return place;
+}
+
 std::optional<int> tafsirEntryHoldingMushafAyah(const QList<TafsirReadingEntry>& entries, int surah, int ayah) {
-    const QList<int> wanted = commentaryAyahNumbersForQalun(surah, ayah);
+    // The basmala's place asks for the book's al-Fatiha 1 itself.
+    const QList<int> wanted =
+        surah == 1 && ayah == kBasmalaPlaceAyah ? QList<int>{1} : commentaryAyahNumbersForQalun(surah, ayah);
     for (int i = 0; i < entries.size(); ++i) {
         const TafsirReadingEntry& e = entries.at(i);
         if (e.ayah.surah != surah) continue;

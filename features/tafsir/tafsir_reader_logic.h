@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/study_marks/study_place.h"
 #include "data/quran/quran_models.h"
 #include "features/tafsir/tafsir_blocks.h"
 #include "features/tafsir/tafsir_reader_data.h"
@@ -27,6 +28,11 @@ std::optional<TafsirFocus> requestedTafsirFocus(std::optional<int> surah, std::o
 // The first entry of the surah whose ayahs hold any of the book's ayahs
 // that the mushaf ayah corresponds to.
 std::optional<int> tafsirEntryHoldingMushafAyah(const QList<TafsirReadingEntry>& entries, int surah, int ayah);
+
+// The study place of an entry, reopened by tafsirInitialEntryIndex at its
+// surah and ayah. Al-Fatiha's basmala, which the mushaf does not number,
+// stands at ayah 0 ahead of ayah 1 («الحمد لله»).
+StudyPlace tafsirStudyPlace(const LibraryBook& book, const TafsirReadingEntry& entry);
 
 // Where a reader opens: the first entry of the requested surah whose ayahs
 // hold the requested mushaf ayah, else the entry of the last passage read

@@ -1,6 +1,7 @@
 #include "features/tafsir/tafsir_reader_logic.h"
 
 #include "core/quran/ayah_number_maps.h"
+#include "core/study_marks/study_place.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,38 @@ TEST(TafsirReaderLogic, ShareTextAndBookmarks) {
     ids = toggledTafsirBookmarks(ids, QStringLiteral("a"), &saved);
     EXPECT_FALSE(saved);
     EXPECT_EQ(storedTafsirBookmarks(ids), (QStringList{"b"}));
+}
+
+// Al-Fatiha read from a book that explains the basmala apart: the study
+// place of each entry reopens that entry. The basmala has no number in this
+// mushaf, so its place may not share the key of «الحمد لله» (mushaf 1:1,
+// Hafs 1:2), and a place stored as 1:1 before keeps meaning «الحمد لله».
+TEST(TafsirReaderLogic, EachFatihaEntryReopensFromItsOwnStudyPlace) {
+    const TafsirSurah s1{1, QStringLiteral("الفاتحة"), {}};
+    const QList<TafsirReadingEntry> entries{
+        TafsirReadingEntry{s1, record(1, 1, QStringLiteral("شرح البسملة")), 1, {"1:1"}},
+        TafsirReadingEntry{s1, record(1, 2, QStringLiteral("شرح الحمد")), 2, {"1:2"}},
+        TafsirReadingEntry{s1, record(1, 3, QStringLiteral("شرح الرحمن")), 3, {"1:3"}}};
+    LibraryBook book;
+    book.id = QStringLiteral("t_sample");
+    book.titleAr = QStringLiteral("كتاب");
+    QSet<QString> keys;
+    for (int i = 0; i < entries.size(); ++i) {
+        const StudyPlace place = tafsirStudyPlace(book, entries.at(i));
+        keys.insert(place.id());
+        EXPECT_EQ(studyTextArg(place, QStringLiteral("ayahId")), entries.at(i).ayah.id);
+        const auto surah = studyIntArg(place, QStringLiteral("surah"));
+        const auto ayah = studyIntArg(place, QStringLiteral("ayah"));
+        ASSERT_TRUE(surah && ayah);
+        EXPECT_EQ(tafsirInitialEntryIndex(entries, int(*surah), int(*ayah), std::nullopt), i)
+            << "the place of " << entries.at(i).ayah.id.toStdString() << " reopens it";
+        EXPECT_EQ(place.subtitle,
+                  i == 0 ? QStringLiteral("الفاتحة · البسملة") : QStringLiteral("الفاتحة · الآية %1").arg(i));
+    }
+    EXPECT_EQ(keys.size(), entries.size()) << "no two entries share a place";
+    EXPECT_EQ(tafsirStudyPlace(book, entries.at(1)).id(), QStringLiteral("tafsir|t_sample:1:1"))
+        << "the key stores made for «الحمد لله» stays its key";
+    EXPECT_EQ(tafsirInitialEntryIndex(entries, 1, 1, std::nullopt), 1) << "a stored 1:1 is «الحمد لله»";
 }
 
 }  // namespace

@@ -250,6 +250,10 @@ QWidget* TafsirTrayCard::body(QWidget* parent) {
     p.onTap = fullScreen();
     auto* block = new TafsirBlockText(p, text);
     block->setObjectName(QStringLiteral("tray-tafsir-text"));
+    // The text is the way into the whole book; a screen reader says so.
+    if (p.onTap)
+        block->setAccessibleName(
+            QCoreApplication::translate("AyahTrayCards", "فتح التفسير الكامل لهذه الآية في القارئ"));
     t->addWidget(block);
     if (m_text && m_text->hafsNote) {
         t->addSpacing(6);
@@ -356,7 +360,7 @@ QList<TrayCardMenuItem> TafsirTrayCard::menuItems() {
 void TafsirTrayCard::openFullBook() {
     QWidget* tray = host().trayWidget();
     if (!m_book) {
-        AppToast::show(tray, tafsir_ui::noTafsirBooksText(), faSolid(0xF05A));
+        AppToast::show(tray, QCoreApplication::translate("AyahTrayCards", "لا يوجد كتاب تفسير متاح"), faSolid(0xF05A));
         return;
     }
     if (!tafsir_navigation::library() || !tafsir_navigation::quranText()) {

@@ -5,6 +5,7 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/fa_icon.h"
+#include "ui/widgets/motion_effect.h"
 #include "ui/widgets/overlay_host.h"
 #include "features/tasbih/tasbih_texts.h"
 #include "features/tasbih/tasbih_widgets.h"
@@ -81,15 +82,11 @@ public:
     // for a blurred backdrop, which the widgets do not draw, and over the
     // bare page the count would show through the words.
     std::optional<QColor> underlay;
-    qreal opacity = 1;
-    qreal scale = 1;
-    bool scaleFromTop = false;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(opacity);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
         if (m_topOnly) {
@@ -139,6 +136,39 @@ OverlayEntryRef insertLayer(QWidget* context, QWidget* layer) {
     layer->raise();
     layer->setFocus(Qt::PopupFocusReason);
     return entry;
+}
+
+// One 220 ms run opens a pop-up, and run back closes it: the barrier's
+// level, and the card's opacity and its scale from `scaleFrom` about
+// `origin`, eased out on the way in and in on the way out. The card stands
+// still, and is drawn plainly, while the pop-up is open.
+QVariantAnimation* popupMotion(BarrierLayer* layer, QWidget* card, qreal scaleFrom, std::function<QPointF()> origin) {
+    auto* run = new QVariantAnimation(layer);
+    run->setDuration(220);
+    run->setStartValue(0.0);
+    run->setEndValue(1.0);
+    const std::function apply = [layer, card, run, scaleFrom, origin](qreal v) {
+        const bool back = run->direction() == QAbstractAnimation::Backward;
+        const qreal f = QEasingCurve(back ? QEasingCurve::InCubic : QEasingCurve::OutCubic).valueForProgress(v);
+        layer->setLevel(f);
+        auto* motion = dynamic_cast<MotionEffect*>(card->graphicsEffect());
+        if (!motion) {
+            motion = new MotionEffect(card);
+            card->setGraphicsEffect(motion);
+        }
+        MotionEffect::State state;
+        state.opacity = f;
+        state.scale = scaleFrom + (1 - scaleFrom) * f;
+        state.origin = origin();
+        motion->setState(state);
+    };
+    QObject::connect(run, &QVariantAnimation::valueChanged, layer, [apply](const QVariant& v) { apply(v.toReal()); });
+    QObject::connect(run, &QVariantAnimation::finished, card, [run, card] {
+        if (run->direction() == QAbstractAnimation::Forward) card->setGraphicsEffect(nullptr);
+    });
+    // Hidden until the run begins, not shown whole for a frame first.
+    apply(0);
+    return run;
 }
 
 // ----- options menu
@@ -200,6 +230,7 @@ using tasbih_menu_parts::kMenuWidth;
 using tasbih_menu_parts::label;
 using tasbih_menu_parts::MenuDivider;
 using tasbih_menu_parts::MenuRow;
+using tasbih_menu_parts::popupMotion;
 
 const QList<int>& tasbihTargets() {
     static const QList<int> targets{33, 34, 99, 100, 1000};
@@ -284,19 +315,9 @@ QCoro::Task<void> showTasbihMenu(QWidget* context, QPointF origin, QSizeF size, 
     }
     const qreal height = tasbihMenuHeight(entries);
     // The opening and the barrier's fade share one 220 ms run; the barrier
-    // closes by running it back.
-    auto* anim = new QVariantAnimation(layer);
-    anim->setDuration(220);
-    anim->setStartValue(0.0);
-    anim->setEndValue(1.0);
-    QObject::connect(anim, &QVariantAnimation::valueChanged, layer, [layer, card, anim](const QVariant& v) {
-        const bool back = anim->direction() == QAbstractAnimation::Backward;
-        const qreal f =
-            QEasingCurve(back ? QEasingCurve::InCubic : QEasingCurve::OutCubic).valueForProgress(v.toReal());
-        layer->setLevel(f);
-        card->opacity = f;
-        card->update();
-    });
+    // closes by running it back. The panel, rows and all, grows from 92 %
+    // about its top centre.
+    QVariantAnimation* anim = popupMotion(layer, card, 0.92, [] { return QPointF(kMenuWidth / 2, 0); });
     std::function dismiss = [guard, anim, close] {
         if (!guard || anim->direction() == QAbstractAnimation::Backward) return;
         anim->stop();
@@ -360,6 +381,30 @@ private:
     QString m_id;
     QString m_text;
     bool m_selected;
+};
+
+// The voice prompt's round badge: the microphone on a circle of the
+// highlighted chip colour.
+class PromptBadge : public QWidget {
+public:
+    explicit PromptBadge(const TasbihPalette& palette) : m_palette(palette) {
+        setObjectName(QStringLiteral("tasbihPromptBadge"));
+        setFixedSize(48, 48);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF circle = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(m_palette.sheetBorderSelected(), 1));
+        p.setBrush(m_palette.chipFillSelected());
+        p.drawEllipse(circle);
+        FaIcon::paint(p, circle, faSolid(0xF130), 22, m_palette.isDark ? m_palette.toggleActive() : m_palette.gold());
+    }
+
+private:
+    TasbihPalette m_palette;
 };
 
 class SheetHandle : public QWidget {
@@ -446,6 +491,7 @@ private:
 
 using tasbih_menu_parts::BottomPanelLayer;
 using tasbih_menu_parts::CentredCardLayer;
+using tasbih_menu_parts::PromptBadge;
 using tasbih_menu_parts::PromptButton;
 using tasbih_menu_parts::SheetHandle;
 using tasbih_menu_parts::SheetRow;
@@ -499,12 +545,24 @@ QCoro::Task<std::optional<bool>> showTasbihVoicePrompt(QWidget* context, TasbihP
     auto* done = new TasbihPopupDone;
     auto entryRef = std::make_shared<OverlayEntryRef>();
     QPointer<TasbihPopupDone> doneGuard(done);
-    std::function answer = [entryRef, doneGuard](std::optional<bool> value) {
-        if (doneGuard) doneGuard->finish(value);
-        if (*entryRef) (*entryRef)->remove();
-    };
     auto* layer = new CentredCardLayer(palette);
     layer->setObjectName(QStringLiteral("tasbihVoicePrompt"));
+    // Answered, the prompt fades out before it goes; the run is made with
+    // the card, below.
+    auto running = std::make_shared<QPointer<QVariantAnimation>>();
+    std::function answer = [entryRef, doneGuard, running](std::optional<bool> value) {
+        if (doneGuard) doneGuard->finish(value);
+        QVariantAnimation* run = *running;
+        if (!run || run->direction() == QAbstractAnimation::Backward) return;
+        if (QWidget* shown = qobject_cast<QWidget*>(run->parent()))
+            shown->setAttribute(Qt::WA_TransparentForMouseEvents);
+        run->stop();
+        run->setDirection(QAbstractAnimation::Backward);
+        QObject::connect(run, &QVariantAnimation::finished, run, [entryRef] {
+            if (*entryRef) (*entryRef)->remove();
+        });
+        run->start();
+    };
     layer->onBarrier = [answer] { answer(false); };
     layer->onEscape = [answer] { answer(std::nullopt); };
     auto* card = new Card(palette.isDark ? palette.fg(0.16) : tasbihAlpha(Qt::white, 0.82), palette.fg(0.10), 22);
@@ -516,9 +574,7 @@ QCoro::Task<std::optional<bool>> showTasbihVoicePrompt(QWidget* context, TasbihP
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(22, 22, 22, 18);
     column->setSpacing(10);
-    auto* badge = new FaIcon(faSolid(0xF130), 22, palette.isDark ? palette.toggleActive() : palette.gold());
-    badge->setFixedSize(48, 48);
-    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addWidget(new PromptBadge(palette), 0, Qt::AlignHCenter);
     column->addWidget(label(QCoreApplication::translate("TasbihMenus", "العد الصوتي"), tasbihFont(17, 800),
                             palette.sheetTitle(), Qt::AlignCenter));
     auto* body =
@@ -545,6 +601,11 @@ QCoro::Task<std::optional<bool>> showTasbihVoicePrompt(QWidget* context, TasbihP
         if (doneGuard) doneGuard->finish(std::nullopt);
     });
     *entryRef = insertLayer(context, layer);
+    // The card, laid out by now, grows from 94 % about its centre as the
+    // prompt fades in.
+    QVariantAnimation* run = popupMotion(layer, card, 0.94, [card] { return QRectF(card->rect()).center(); });
+    *running = run;
+    run->start();
     go->setFocus(Qt::PopupFocusReason);
     if (!done->isFinished()) co_await qCoro(done, &TasbihPopupDone::finished);
     const std::optional<bool> result = done->answer();

@@ -6,6 +6,7 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/app_toast.h"
+#include "ui/widgets/motion_effect.h"
 #include "ui/widgets/rolling_number.h"
 #include "ui/widgets/route_navigator.h"
 #include "ui/widgets/tap_target.h"
@@ -20,7 +21,6 @@
 
 #include <QCoreApplication>
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -164,8 +164,8 @@ TasbihScreen::TasbihScreen(Services services, QWidget* parent)
     m_dots->setObjectName(QStringLiteral("tasbihListeningDots"));
     m_dots->setAttribute(Qt::WA_TransparentForMouseEvents);
     phraseColumn->addWidget(m_dots, 0, Qt::AlignHCenter);
-    m_phraseOpacity = new QGraphicsOpacityEffect(m_phraseBlock);
-    m_phraseBlock->setGraphicsEffect(m_phraseOpacity);
+    m_phraseMotion = new MotionEffect(m_phraseBlock);
+    m_phraseBlock->setGraphicsEffect(m_phraseMotion);
     column->addWidget(m_phraseBlock);
     column->addSpacing(18);
 
@@ -178,8 +178,8 @@ TasbihScreen::TasbihScreen(Services services, QWidget* parent)
     m_count->setObjectName(QStringLiteral("tasbihCount"));
     m_count->setAttribute(Qt::WA_TransparentForMouseEvents);
     flashRow->addWidget(m_count);
-    m_countOpacity = new QGraphicsOpacityEffect(m_flash);
-    m_flash->setGraphicsEffect(m_countOpacity);
+    m_countMotion = new MotionEffect(m_flash);
+    m_flash->setGraphicsEffect(m_countMotion);
     column->addWidget(m_flash, 0, Qt::AlignHCenter);
     column->addSpacing(10);
     m_heard = new QLabel;
@@ -239,10 +239,23 @@ TasbihScreen::TasbihScreen(Services services, QWidget* parent)
     m_phraseFade.setStartValue(0.0);
     m_phraseFade.setEndValue(1.0);
     m_phraseFade.setDuration(220);
-    m_phraseFade.setEasingCurve(QEasingCurve::OutCubic);
+    // A new phrase, or the listening dots coming or going, cross-fades the
+    // block: the new one in eased out, the old one out eased in.
     connect(&m_phraseFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        if (m_entered) m_phraseOpacity->setOpacity(v.toReal());
+        if (!m_entered) return;
+        const qreal t = v.toReal();
+        MotionEffect::State state;
+        state.opacity = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+        state.outgoingOpacity = 1 - QEasingCurve(QEasingCurve::InCubic).valueForProgress(t);
+        m_phraseMotion->setState(state);
     });
+    m_heardSwitch.setStartValue(0.0);
+    m_heardSwitch.setEndValue(1.0);
+    m_heardSwitch.setDuration(280);
+    connect(&m_heardSwitch, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { easeHeardLine(v.toReal()); });
+    // At rest the line is drawn plainly.
+    connect(&m_heardSwitch, &QVariantAnimation::finished, m_heard, [this] { m_heard->setGraphicsEffect(nullptr); });
     m_heardClearTimer.setSingleShot(true);
     m_heardClearTimer.setInterval(3000);
     connect(&m_heardClearTimer, &QTimer::timeout, this, [this] {
@@ -303,8 +316,22 @@ void TasbihScreen::showEvent(QShowEvent* e) {
 void TasbihScreen::applyReveal(qreal a) {
     const qreal phrase = tasbihIntervalProgress(a, 0.26, 0.76);
     const qreal count = tasbihIntervalProgress(a, 0.36, 0.94);
-    m_phraseOpacity->setOpacity(phrase);
-    m_countOpacity->setOpacity(count);
+    MotionEffect::State phraseState;
+    phraseState.opacity = phrase;
+    m_phraseMotion->setState(phraseState);
+    // The count grows from 90 % about its centre as it fades in; once in
+    // place it is drawn plainly.
+    if (m_countMotion) {
+        MotionEffect::State countState;
+        countState.opacity = count;
+        countState.scale = 0.9 + 0.1 * count;
+        countState.origin = QRectF(m_flash->rect()).center();
+        m_countMotion->setState(countState);
+        if (count >= 1) {
+            m_flash->setGraphicsEffect(nullptr);
+            m_countMotion = nullptr;
+        }
+    }
     // The phrase rises into place by 4.5 % of the screen's height.
     m_topSpace->setFixedHeight(qRound(0.045 * (1 - phrase) * height()));
     if (a >= 1) m_entered = true;
@@ -327,6 +354,14 @@ void TasbihScreen::refresh() {
         m_phraseKey = key;
         if (!first && m_entered) {
             m_phraseFade.stop();
+            // The block as it stands, before it changes, fades out.
+            m_phraseMotion->setEnabled(false);
+            m_phraseMotion->setOutgoing(isVisible() ? m_phraseBlock->grab() : QPixmap());
+            m_phraseMotion->setEnabled(true);
+            MotionEffect::State state;
+            state.opacity = 0;
+            state.outgoingOpacity = 1;
+            m_phraseMotion->setState(state);
             m_phraseFade.start();
         }
     }
@@ -338,7 +373,7 @@ void TasbihScreen::refresh() {
     const QString heard = listening && !m_heardText.isEmpty()
                               ? QCoreApplication::translate("TasbihScreen", "سمعت: %1").arg(m_heardText)
                               : QString();
-    m_heard->setText(QFontMetrics(m_heard->font()).elidedText(heard, Qt::ElideRight, qMax(100, m_area->width() - 48)));
+    showHeardLine(QFontMetrics(m_heard->font()).elidedText(heard, Qt::ElideRight, qMax(100, m_area->width() - 48)));
     setTextColour(m_heard, m_palette.muted());
     m_area->setAccessibleName(phrase);
     m_area->setAccessibleDescription(
@@ -365,6 +400,44 @@ void TasbihScreen::refresh() {
     m_mic->setState(m_palette, listening, m_downloadingModel, progress);
     if (!listening && m_micPulse.state() == QAbstractAnimation::Running) m_micPulse.stop();
     update();
+}
+
+void TasbihScreen::showHeardLine(const QString& line) {
+    if (line == m_heardLine) return;
+    const bool animate = m_entered && isVisible();
+    m_heardSwitch.stop();
+    QPixmap outgoing;
+    if (animate && !m_heardLine.isEmpty()) {
+        // The old line as it stands, without a switch still under way.
+        m_heard->setGraphicsEffect(nullptr);
+        outgoing = m_heard->grab();
+    }
+    m_heardLine = line;
+    m_heard->setText(line);
+    if (!animate) {
+        m_heard->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* motion = new MotionEffect(m_heard);
+    motion->setOutgoing(outgoing);
+    m_heard->setGraphicsEffect(motion);
+    easeHeardLine(0);
+    m_heardSwitch.start();
+}
+
+void TasbihScreen::easeHeardLine(qreal t) {
+    // The new line rises from 30 % of its height below as it fades in; the
+    // one it replaces sinks and fades out.
+    auto* motion = dynamic_cast<MotionEffect*>(m_heard->graphicsEffect());
+    if (!motion) return;
+    const qreal in = QEasingCurve(QEasingCurve::OutQuad).valueForProgress(t);
+    const qreal out = QEasingCurve(QEasingCurve::InQuad).valueForProgress(1 - t);
+    MotionEffect::State state;
+    state.opacity = in;
+    state.shift = QPointF(0, 0.3 * m_heard->height() * (1 - in));
+    state.outgoingOpacity = out;
+    state.outgoingShift = QPointF(0, 0.3 * m_heard->height() * (1 - out));
+    motion->setState(state);
 }
 
 void TasbihScreen::paintEvent(QPaintEvent*) {
@@ -593,8 +666,7 @@ QCoro::Task<void> TasbihScreen::downloadVoiceModel() {
     // The store says why: no content server named, or what the request met.
     const std::optional<QString> why = m_voice->modelFailure();
     showVoiceToast(why ? *why
-                       : QCoreApplication::translate("TasbihScreen",
-                                                     "نموذج العد الصوتي غير متاح للتنزيل، فالعد الصوتي لا يعمل الآن"),
+                       : QCoreApplication::translate("TasbihScreen", "تعذّر تنزيل نموذج العد الصوتي، حاول مرة أخرى"),
                    std::move(options));
     m_downloadingModel = false;
     refresh();

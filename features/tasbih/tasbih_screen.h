@@ -15,7 +15,7 @@
 
 class AdhkarController;
 struct AppToastOptions;
-class QGraphicsOpacityEffect;
+class MotionEffect;
 class QHBoxLayout;
 class QLabel;
 class RollingNumber;
@@ -82,6 +82,8 @@ private:
     void handleSelection(const QVariant& value, bool autoReset, bool sound, bool vibrate);
     void refresh();
     void applyReveal(qreal a);
+    void showHeardLine(const QString& line);
+    void easeHeardLine(qreal t);
     // A toast of the voice states, lifted clear of the footer.
     void showVoiceToast(const QString& message, AppToastOptions options);
 
@@ -99,17 +101,19 @@ private:
     QVariantAnimation m_voiceFlash;
     QVariantAnimation m_entrance;
     QVariantAnimation m_phraseFade;
+    QVariantAnimation m_heardSwitch;
     bool m_entered = false;
     QString m_phraseKey;
+    QString m_heardLine;
 
     QList<TasbihIconButton*> m_iconButtons;
     QWidget* m_area = nullptr;
     QWidget* m_phraseBlock = nullptr;
-    QGraphicsOpacityEffect* m_phraseOpacity = nullptr;
+    MotionEffect* m_phraseMotion = nullptr;
     QLabel* m_phrase = nullptr;
     TasbihListeningDots* m_dots = nullptr;
     QWidget* m_flash = nullptr;
-    QGraphicsOpacityEffect* m_countOpacity = nullptr;
+    MotionEffect* m_countMotion = nullptr;
     RollingNumber* m_count = nullptr;
     QLabel* m_heard = nullptr;
     QWidget* m_topSpace = nullptr;

@@ -1,6 +1,7 @@
 #include "features/tasbih/tasbih_screen.h"
 
 #include "core/startup/detached_task.h"
+#include "ui/widgets/motion_effect.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/app_toast_overlay.h"
 #include "ui/widgets/overlay_host.h"
@@ -270,6 +271,61 @@ TEST_F(TasbihScreenTest, TheOptionsMenuChangesTargetsAndSwitchesAndTheBarrierCha
     EXPECT_FALSE(controller->tasbihSoundEnabled.value());
 }
 
+TEST_F(TasbihScreenTest, TheCountAndThePopupsGrowIntoPlace) {
+    const auto motion = [](QWidget* w) { return w ? dynamic_cast<MotionEffect*>(w->graphicsEffect()) : nullptr; };
+    open();
+    // The count grows from 90 % with the entrance; in place, it is drawn
+    // plainly.
+    QWidget* flash = named("tasbihCountFlash");
+    MotionEffect* count = motion(flash);
+    ASSERT_TRUE(count) << "the entrance has just begun";
+    EXPECT_GE(count->state().scale, 0.9);
+    EXPECT_LT(count->state().scale, 1.0);
+    EXPECT_TRUE(waitUntil([&] { return !flash->graphicsEffect(); }, 2000));
+
+    // Another phrase cross-fades the phrase block, the old one out as the
+    // new one comes in.
+    MotionEffect* phrase = motion(named("tasbihPhrase")->parentWidget());
+    ASSERT_TRUE(phrase);
+    QTest::qWait(500);  // the entrance (480 ms) over
+    controller->setTasbihPhrase(QStringLiteral("alhamdulillah"));
+    EXPECT_EQ(phrase->state().opacity, 0);
+    EXPECT_EQ(phrase->state().outgoingOpacity, 1);
+    EXPECT_TRUE(waitUntil([&] { return phrase->state().opacity == 1 && phrase->state().outgoingOpacity == 0; }, 1000));
+
+    // The menu's panel, rows and all, grows from 92 % about its top centre.
+    click(named("tasbihMore"));
+    ASSERT_TRUE(waitUntil([&] { return visible("tasbihMenuPanel"); }));
+    QWidget* panel = visible("tasbihMenuPanel");
+    MotionEffect* menu = motion(panel);
+    ASSERT_TRUE(menu);
+    EXPECT_LT(menu->state().opacity, 1.0);
+    EXPECT_LT(menu->state().scale, 1.0);
+    EXPECT_GE(menu->state().scale, 0.92);
+    EXPECT_EQ(menu->state().origin, QPointF(panel->width() / 2.0, 0));
+    EXPECT_TRUE(waitUntil([&] { return !panel->graphicsEffect(); }, 1000));
+    QTest::keyClick(visible("tasbihMenuLayer"), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !visible("tasbihMenuLayer"); }, 2000));
+
+    // The voice prompt's card grows from 94 % about its centre, and fades
+    // out once answered.
+    click(screen->micButton());
+    ASSERT_TRUE(waitUntil([&] { return visible("tasbihPromptCancel"); }));
+    QWidget* card = visible("tasbihPromptCancel")->parentWidget();
+    MotionEffect* prompt = motion(card);
+    ASSERT_TRUE(prompt);
+    EXPECT_LT(prompt->state().opacity, 1.0);
+    EXPECT_GE(prompt->state().scale, 0.94);
+    EXPECT_EQ(prompt->state().origin, QRectF(card->rect()).center());
+    EXPECT_TRUE(waitUntil([&] { return !card->graphicsEffect(); }, 1000));
+    QPointer<QWidget> layer = visible("tasbihVoicePrompt");
+    QPointer<QWidget> leaving = card;
+    click(visible("tasbihPromptCancel"));
+    ASSERT_TRUE(layer) << "it fades out before it goes";
+    EXPECT_TRUE(waitUntil([&] { return leaving && motion(leaving); }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return !layer; }, 2000));
+}
+
 TEST_F(TasbihScreenTest, ThePhraseSheetMarksTheCurrentPhraseAndChangesIt) {
     open();
     startDetached(screen->openPhraseSheet());
@@ -295,7 +351,9 @@ TEST_F(TasbihScreenTest, VoiceCountingAsksOnceCountsWhatIsHeardAndStops) {
     ASSERT_TRUE(waitUntil([&] { return visible("tasbihPromptCancel"); }));
     {
         // Cancel, then continue, in the row's reading order (cancel at the
-        // right in Arabic), equally wide; the card hides what is under it.
+        // right in Arabic), equally wide; the card, once it has faded in,
+        // hides what is under it.
+        QTest::qWait(400);
         QWidget* cancel = visible("tasbihPromptCancel");
         QWidget* go = visible("tasbihPromptContinue");
         ASSERT_TRUE(go);
@@ -325,6 +383,15 @@ TEST_F(TasbihScreenTest, VoiceCountingAsksOnceCountsWhatIsHeardAndStops) {
     EXPECT_EQ(controller->tasbihCount.value(), 1);
     EXPECT_EQ(screen->heardText(), QStringLiteral("سبحنله"));
     EXPECT_TRUE(screen->heardLineShown());
+    {
+        // The new line rises into place from below as it fades in.
+        QWidget* line = named("tasbihHeard");
+        auto* rising = dynamic_cast<MotionEffect*>(line->graphicsEffect());
+        ASSERT_TRUE(rising);
+        EXPECT_NEAR(rising->state().shift.y(), 0.3 * line->height(), 0.01);
+        EXPECT_EQ(rising->state().opacity, 0);
+        EXPECT_TRUE(waitUntil([&] { return !line->graphicsEffect(); }, 1000)) << "at rest it is drawn plainly";
+    }
     EXPECT_TRUE(waitUntil([&] { return screen->flashLevel() > 0; }, 1000)) << "a voice count flashes the count";
     // The heard line goes 3 s after the last report.
     EXPECT_TRUE(waitUntil([&] { return !screen->heardLineShown(); }, 6000));

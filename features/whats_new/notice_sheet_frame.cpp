@@ -11,6 +11,9 @@
 #include "ui/widgets/sheets/spring_draggable_scrollable_sheet.h"
 #include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
+#include "features/whats_new/notice_accessible.h"
+#include "features/whats_new/notice_bottom_fade.h"
+#include "features/whats_new/notice_label.h"
 #include "features/whats_new/notice_sheet_paint.h"
 
 #include <QApplication>
@@ -67,7 +70,7 @@ class AppIconTile : public QWidget {
 public:
     explicit AppIconTile(const QString& path) : m_image(path) {
         setFixedSize(76 + 32, 76 + 36);
-        setAccessibleName(QString());
+        notice_accessible::markHidden(this);
     }
 
 protected:
@@ -111,7 +114,7 @@ public:
             setFixedSize(side + 32, side + 36);
         else
             setFixedSize(side, side);
-        setAccessibleName(QString());
+        notice_accessible::markHidden(this);
     }
 
 protected:
@@ -206,10 +209,9 @@ bool NoticeSheetFrame::platformReducesMotion() {
 void NoticeSheetFrame::setReducedMotionForTesting(std::optional<bool> reduced) { reducedMotionOverride() = reduced; }
 
 QLabel* NoticeSheetFrame::label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight,
-                                const QColor& color, bool centred) {
-    auto* label = new QLabel;
-    label->setWordWrap(true);
-    label->setFont(notice_paint::styleFont(theme, size, weight));
+                                const QColor& color, bool centred, bool title, qreal lineHeight) {
+    auto* label = new NoticeLabel(lineHeight);
+    label->setFont(notice_paint::styleFont(theme, size, weight, title));
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setAccessibleName(text);
@@ -268,7 +270,7 @@ QWidget* NoticeSheetFrame::itemRow(const WhatsNewTheme& theme, const WhatsNewIte
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     const auto format = [&theme, notice](const QString& text) { return notice ? theme.format(text) : text; };
-    texts->addWidget(label(theme, theme.format(item.title), 16, QFont::Bold, theme.titleText, false));
+    texts->addWidget(label(theme, theme.format(item.title), 16, QFont::Bold, theme.titleText, false, true));
     QStringList spoken{item.title};
     if (!item.subtitle.isEmpty()) {
         texts->addWidget(label(theme, format(item.subtitle), 13, QFont::DemiBold, theme.accentText, false));
@@ -280,12 +282,22 @@ QWidget* NoticeSheetFrame::itemRow(const WhatsNewTheme& theme, const WhatsNewIte
     }
     line->addLayout(texts, 1);
     row->setAccessibleName(spoken.join(QLatin1Char('\n')));
+    notice_accessible::markSingle(row);
     return row;
 }
 
 void NoticeSheetFrame::setRowSpacing(int spacing, int bottomMargin) {
     m_rowSpacing = spacing;
     m_rowsBottom = bottomMargin;
+}
+
+void NoticeSheetFrame::setListFade(qreal pixels) {
+    m_scroll->viewport()->setGraphicsEffect(pixels > 0 ? new NoticeBottomFade(pixels) : nullptr);
+}
+
+qreal NoticeSheetFrame::listFade() const {
+    const auto* fade = dynamic_cast<const NoticeBottomFade*>(m_scroll->viewport()->graphicsEffect());
+    return fade ? fade->fade() : 0;
 }
 
 void NoticeSheetFrame::setRows(const QList<QWidget*>& children, bool centreVertically) {

@@ -43,6 +43,8 @@ public:
     bool driftRunning() const;
     qreal drift() const;
     bool reducesMotion() const { return m_reduced.value_or(false); }
+    // How many pixels at the bottom of the list fade out; 0 for none.
+    qreal listFade() const;
 
     // Whether the platform asks for reduced animations.
     static bool platformReducesMotion();
@@ -58,8 +60,10 @@ public:
     qreal fittedSize(const QWidget* context, qreal floor) const;
 
     // The text styles of the sheets.
+    // `title` gives the title style (the face's stylistic set); lines stand
+    // `lineHeight` times the size apart.
     static QLabel* label(const WhatsNewTheme& theme, const QString& text, qreal size, int weight, const QColor& color,
-                         bool centred);
+                         bool centred, bool title = false, qreal lineHeight = 1.4);
     // A button of the kit in `variant`, drawn for the theme's brightness.
     static QAbstractButton* button(const WhatsNewTheme& theme, const QString& variant, const QString& text);
     // The full-width gradient button, 54 high.
@@ -88,6 +92,8 @@ protected:
     // The gap between rows and the space under the last one, for the rows
     // set from now on.
     void setRowSpacing(int spacing, int bottomMargin);
+    // The lowest `pixels` of the list fade to transparent; 0 for no fade.
+    void setListFade(qreal pixels);
     QVBoxLayout* buttonColumn() const { return m_buttonColumn; }
     void clearButtons();
     // Plays the entrance again from the start, unless motion is reduced.

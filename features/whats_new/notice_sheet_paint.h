@@ -32,11 +32,14 @@ inline QLinearGradient accentGradient(const QColor& accent, const QRectF& box) {
     return g;
 }
 
-inline QFont styleFont(const WhatsNewTheme& theme, qreal size, int weight) {
-    QFont f(theme.fontFamily);
-    setLogicalPixelSize(f, size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
+// Titles switch on the face's first stylistic set.
+inline QFont styleFont(const WhatsNewTheme& theme, qreal size, int weight, bool title = false) {
+    AppTextStyle style;
+    style.families = {theme.fontFamily};
+    style.size = size;
+    style.weight = weight;
+    if (title) style.features = {QStringLiteral("ss01")};
+    return style.font();
 }
 
 }  // namespace notice_paint

@@ -1,5 +1,6 @@
 #include "features/whats_new/whats_new_sheet.h"
 
+#include "features/whats_new/notice_accessible.h"
 #include "features/whats_new/notice_sheet_paint.h"
 #include "ui/widgets/text_colour.h"
 
@@ -55,6 +56,7 @@ WhatsNewSheet::WhatsNewSheet(WhatsNewTheme theme, std::optional<WhatsNewRelease>
     // Release notes stand closer together than a notice's rows, with more
     // room under the last item.
     setRowSpacing(8, 40);
+    setListFade(32);
     rebuildList();
     rebuildButtons();
     // The notes move from the moment they are built, not only once shown.
@@ -68,7 +70,8 @@ void WhatsNewSheet::rebuildList() {
     QList<QWidget*> children;
     if (!m_archive && m_release) {
         children << appIconRow(t);
-        QLabel* title = label(t, t.strings.whatsNewTitle, 26, QFont::Bold, t.titleText, false);
+        QLabel* title = label(t, t.strings.whatsNewTitle, 26, QFont::Bold, t.titleText, false, true);
+        notice_accessible::markHeading(title);
         title->setAlignment(Qt::AlignCenter);
         title->setObjectName(QStringLiteral("whatsNewTitle"));
         children << title;
@@ -79,7 +82,8 @@ void WhatsNewSheet::rebuildList() {
         children << version;
         for (const WhatsNewItem& item : m_release->items) children << itemRow(t, item, ItemStyle::releaseNote);
     } else {
-        QLabel* title = label(t, t.strings.archiveTitle, 24, QFont::Bold, t.titleText, false);
+        QLabel* title = label(t, t.strings.archiveTitle, 24, QFont::Bold, t.titleText, false, true);
+        notice_accessible::markHeading(title);
         title->setObjectName(QStringLiteral("whatsNewTitle"));
         children << title;
         if (m_earlier.isEmpty()) {

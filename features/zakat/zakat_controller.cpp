@@ -12,6 +12,8 @@ double ZakatController::sane(double value) {
     return std::isfinite(value) && value >= 0 && value <= kMaxAmount ? value : 0;
 }
 
+double ZakatController::toCents(double amount) { return std::round(amount * 100) / 100; }
+
 void ZakatController::onInit() { startDetached(loadSavedPrices()); }
 
 QCoro::Task<void> ZakatController::loadSavedPrices() {
@@ -76,11 +78,14 @@ void ZakatController::calculate() {
     const double nisab = silver > 0 && gold > 0 ? std::min(gold, silver) : silver > 0 ? silver : gold;
     double total = cash.value() + goldGrams.value() * goldPrice.value() + silverGrams.value() * silverPrice.value() +
                    stocks.value() + inventory.value() + receivables.value() - liabilities.value();
-    if (total < 0) total = 0;
+    const bool tooLarge = total > kMaxTotal;
+    // 0.1 + 0.2 is 0.30, not 0.30000000000000004: money is counted in cents.
+    total = tooLarge || total < 0 ? 0 : toCents(total);
+    totalTooLarge.set(tooLarge);
     totalWealth.set(total);
-    const bool meets = nisab > 0 && total >= nisab;
+    const bool meets = !tooLarge && nisab > 0 && total >= nisab;
     meetsNisab.set(meets);
-    zakatDue.set(meets ? total * kZakatRate : 0);
+    zakatDue.set(meets ? toCents(total * kZakatRate) : 0);
 }
 
 QString ZakatController::format(double amount) {

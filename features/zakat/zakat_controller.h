@@ -18,7 +18,14 @@ public:
     // The largest amount, price or weight taken; anything above it, below
     // zero or not a number counts 0, so no sum can overflow.
     static constexpr double kMaxAmount = 1e12;
+    // The largest total worked out. A weight times its price can pass any
+    // field's limit; beyond this one a double no longer holds the cents, so
+    // such a total is refused (totalTooLarge) rather than shown with digits
+    // it does not have.
+    static constexpr double kMaxTotal = 1e13;
     static double sane(double value);
+    // To the cent, the currency's smallest unit.
+    static double toCents(double amount);
 
     static inline const QString kGoldPriceKey = QStringLiteral("zakat_gold_price");
     static inline const QString kSilverPriceKey = QStringLiteral("zakat_silver_price");
@@ -40,6 +47,8 @@ public:
     Observable<double> totalWealth{0};
     Observable<double> zakatDue{0};
     Observable<bool> meetsNisab{false};
+    // The assets pass kMaxTotal: no total, no zakat, and the screen says why.
+    Observable<bool> totalTooLarge{false};
     Observable<int> resetCount{0};
 
     // Starts loading the stored prices and currency without waiting.

@@ -189,6 +189,12 @@ QString ZakatScreen::amountProblemText(AmountProblem problem) {
     return {};
 }
 
+QString ZakatScreen::totalTooLargeText() {
+    return QCoreApplication::translate("ZakatScreen", "مجموع المال أكبر من %1، فلم يُحسب؛ راجع المبالغ والأوزان.")
+        .arg(AppLanguage::isArabic() ? formatNumerals(QStringLiteral("10000000000000"))
+                                     : QStringLiteral("10,000,000,000,000"));
+}
+
 ZakatScreen::ZakatScreen(QWidget* parent)
     : QWidget(parent), m_controller(Registry::instance().find<ZakatController>()) {
     setObjectName(QStringLiteral("zakatScreen"));
@@ -218,12 +224,26 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     auto* infoRow = row({new FaIcon(faSolid(0xF05A), 20, kAccent), infoText}, 12);
     static_cast<QHBoxLayout*>(infoRow->layout())->setAlignment(Qt::AlignTop);
     infoColumn->addWidget(infoRow);
-    auto* reset = new QPushButton(tr("إعادة تعيين المدخلات"));
+    // The icon inside the button, at the reading start of its words, the two
+    // centred together: one control, full width.
+    auto* reset = new QPushButton;
     reset->setObjectName(QStringLiteral("zakatReset"));
-    reset->setIcon(QIcon());
+    reset->setAccessibleName(tr("إعادة تعيين المدخلات"));
     reset->setMinimumHeight(42);
+    auto* resetLine = new QHBoxLayout(reset);
+    resetLine->setContentsMargins(12, 0, 12, 0);
+    resetLine->setSpacing(8);
+    resetLine->addStretch();
+    QLabel* resetWords = text(tr("إعادة تعيين المدخلات"), 14, 500);
+    resetWords->setWordWrap(false);
+    for (QWidget* part :
+         {static_cast<QWidget*>(new FaIcon(faSolid(0xF021), 16, kAccent)), static_cast<QWidget*>(resetWords)}) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        resetLine->addWidget(part);
+    }
+    resetLine->addStretch();
     connect(reset, &QPushButton::clicked, this, [this] { m_controller.reset(); });
-    infoColumn->addWidget(row({new FaIcon(faSolid(0xF021), 16, kAccent), reset}));
+    infoColumn->addWidget(reset);
     column->addWidget(section(tr("معلومة سريعة"), info));
 
     // 2. Currency and metal prices.
@@ -284,6 +304,7 @@ ZakatScreen::ZakatScreen(QWidget* parent)
     m_subscriptions.push_back(m_controller.totalWealth.subscribe(result));
     m_subscriptions.push_back(m_controller.zakatDue.subscribe(result));
     m_subscriptions.push_back(m_controller.meetsNisab.subscribe(result));
+    m_subscriptions.push_back(m_controller.totalTooLarge.subscribe(result));
     m_subscriptions.push_back(m_controller.resetCount.subscribe([this](int) { buildAssets(); }));
     // The figures of the rules and of the cards are written in the digits
     // chosen now; a new choice writes them again.
@@ -410,13 +431,22 @@ void ZakatScreen::refreshResult() {
     };
     auto* icon = new FaIcon(due ? faRegular(0xF058) : faSolid(0xF056), 40, due ? kAccent : QColor(Qt::gray));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
-    centred(text(due ? tr("وجبت الزكاة") : tr("لم يبلغ المال النصاب"), 17, 600, due ? kAccent : QColor()))
-        ->setObjectName(QStringLiteral("zakatVerdict"));
-    if (m_controller.totalWealth.value() > 0)
-        centred(text(tr("إجمالي المال") + QStringLiteral(": ") +
-                         withSymbol(formatNumerals(twoDecimals(m_controller.totalWealth.value())), symbol, false),
-                     14, 600))
-            ->setObjectName(QStringLiteral("zakatTotal"));
+    QString verdict = due ? tr("وجبت الزكاة") : tr("لم يبلغ المال النصاب");
+    if (m_controller.totalTooLarge.value()) verdict = totalTooLargeText();
+    centred(text(verdict, 17, 600, due ? kAccent : QColor()))->setObjectName(QStringLiteral("zakatVerdict"));
+    if (m_controller.totalWealth.value() > 0) {
+        // The label in plain weight, the amount after it in bold.
+        auto* name = text(tr("إجمالي المال") + QStringLiteral(": "), 14, 400);
+        auto* amount =
+            text(withSymbol(formatNumerals(twoDecimals(m_controller.totalWealth.value())), symbol, false), 14, 700);
+        amount->setObjectName(QStringLiteral("zakatTotal"));
+        for (QLabel* part : {name, amount}) part->setWordWrap(false);
+        auto* line = row({name, amount}, 0);
+        auto* lineLayout = static_cast<QHBoxLayout*>(line->layout());
+        lineLayout->insertStretch(0);
+        lineLayout->addStretch();
+        layout->addWidget(line);
+    }
     if (due) {
         auto* divider = new QFrame;
         divider->setFrameShape(QFrame::HLine);

@@ -39,6 +39,9 @@ public:
     // The words shown under a field whose text has `problem`, in the
     // interface's language; empty for none.
     static QString amountProblemText(AmountProblem problem);
+    // Said in place of the verdict when the assets pass the largest total
+    // worked out (ZakatController::kMaxTotal).
+    static QString totalTooLargeText();
 
     ZakatController& controller() const { return m_controller; }
     // The seven asset inputs, in screen order (re-created after a reset or a

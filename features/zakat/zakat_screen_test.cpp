@@ -71,4 +71,44 @@ TEST_F(ZakatScreenTest, APriceStoredLateFillsAnUntouchedInputOnly) {
     EXPECT_EQ(silver->text(), QStringLiteral("1.50"));
 }
 
+// What is typed reaches the result as money: in cents, never with digits a
+// total cannot hold; a total past the largest worked out is refused in
+// words, and a field that is not an amount says so under it and counts 0.
+TEST_F(ZakatScreenTest, TypedAmountsReachTheResultInCentsOrAreRefused) {
+    const struct Case {
+        const char* name;
+        QString goldPrice;
+        QList<std::pair<int, QString>> typed;  // asset input (0 cash, 1 gold grams, 3 stocks), text
+        double total;
+        QString totalLine;  // part of the total's line; empty: none shown
+        bool fieldProblem;
+        bool refused;
+    } cases[] = {
+        {"a trillion grams at a trillion", "1000000000000", {{1, "1000000000000"}}, 0, {}, false, true},
+        {"0.1 + 0.2", {}, {{0, "0.1"}, {3, "0.2"}}, 0.3, QStringLiteral("0.30 "), false, false},
+        {"negative", {}, {{0, "-5"}}, 0, {}, true, false},
+        {"text", {}, {{0, "abc"}}, 0, {}, true, false},
+        {"empty", {}, {{0, " "}}, 0, {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zakat->reset();
+        QCoro::waitFor(zakat->setGoldPrice(0));
+        ZakatScreen screen;
+        QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("zakatGoldPrice")), c.goldPrice);
+        for (const auto& [input, typed] : c.typed) QTest::keyClicks(screen.assetInputs().value(input), typed);
+        EXPECT_EQ(zakat->totalWealth.value(), c.total);
+        auto* total = screen.findChild<QLabel*>(QStringLiteral("zakatTotal"));
+        EXPECT_EQ(total != nullptr, !c.totalLine.isEmpty());
+        if (total) EXPECT_TRUE(total->text().contains(c.totalLine)) << total->text().toStdString();
+        bool problem = false;
+        for (QLabel* l : screen.findChildren<QLabel*>(QStringLiteral("zakatFieldProblem")))
+            problem = problem || !l->isHidden();
+        EXPECT_EQ(problem, c.fieldProblem);
+        EXPECT_EQ(label(screen, "zakatVerdict") == ZakatScreen::totalTooLargeText(), c.refused)
+            << label(screen, "zakatVerdict").toStdString();
+        EXPECT_EQ(zakat->zakatDue.value(), 0);
+    }
+}
+
 }  // namespace

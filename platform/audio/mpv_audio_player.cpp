@@ -346,9 +346,20 @@ void MpvAudioPlayer::reachEnd() {
     // this computer has truly ended; its length is only the header's
     // estimate (seconds off for some files), and its end is shown there.
     constexpr milliseconds kNearTheLength{2000};
-    if (const auto length = effectiveDuration(); length && (!m_streaming || *length - m_rawPosition <= kNearTheLength))
+    const auto length = effectiveDuration();
+    if (length && (!m_streaming || *length - m_rawPosition <= kNearTheLength))
         m_rawPosition = std::max(m_rawPosition, *length);
     publishPosition();
+    // The decoder's end of a stream that stopped far before the length it
+    // announced is the connection's end, not the recording's: whoever plays
+    // it is told, so that it can reconnect rather than take it as finished.
+    // The margin leaves room for a length that is only an estimate.
+    constexpr milliseconds kShortOfTheLength{3000};
+    if (m_streaming && length && *length - m_rawPosition > std::max(kShortOfTheLength, *length / 10)) {
+        emit playbackError(AudioPlayerException(
+            MPV_ERROR_LOADING_FAILED,
+            QStringLiteral("the connection closed at %1 of %2 ms").arg(m_rawPosition.count()).arg(length->count())));
+    }
 }
 
 void MpvAudioPlayer::onFileLoaded() {

@@ -261,4 +261,38 @@ TEST_F(AudioPlayerTest, AddressesLoadAndASlowOneTimesOut) {
     EXPECT_EQ(player.processingState(), AudioProcessingState::ready);
 }
 
+// A stream cut far before the length it announced (a server that takes no
+// range, so the back end cannot go on from the cut) is told as the
+// connection's end, not taken as finished; a whole stream just ends.
+TEST_F(AudioPlayerTest, AStreamCutShortIsToldAsAClosedConnection) {
+    LocalHttpServer server;
+    const QByteArray clip = audio_test::sineWav(8000, 6.0);
+    server.on(QStringLiteral("/whole.wav"), 200, clip, {{"Content-Type", "audio/wav"}});
+    LocalHttpResponse cut;
+    cut.headers = {{"Content-Type", "audio/wav"}};
+    cut.body = clip;
+    cut.dropAfterBodyBytes = 12000;
+    server.on(QStringLiteral("/cut.wav"), cut);
+
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole);
+        MpvAudioPlayer player;
+        QStringList errors;
+        QObject::connect(&player, &AudioPlayer::playbackError,
+                         [&](const AudioPlayerException& e) { errors << e.message(); });
+        ASSERT_NO_FATAL_FAILURE(loadTone(
+            player, AudioSource::url(server.url(whole ? QStringLiteral("/whole.wav") : QStringLiteral("/cut.wav")))));
+        await(player.setSpeed(2.0));
+        await(player.play());
+        ASSERT_TRUE(waitForState(player, AudioProcessingState::completed, 10000));
+        if (whole) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral("; ")).toStdString();
+        } else {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors.first().contains(QStringLiteral("connection closed"))) << errors.first().toStdString();
+            EXPECT_LT(player.position().value(), milliseconds(3000));
+        }
+    }
+}
+
 }  // namespace

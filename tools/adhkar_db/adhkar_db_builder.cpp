@@ -432,10 +432,11 @@ CREATE TABLE adhkar (id INTEGER PRIMARY KEY, category_id INTEGER NOT NULL REFERE
 CREATE INDEX idx_adhkar_category ON adhkar (category_id, order_index);
 )sql";
 
+// The classic pages show the main wirds in their grid and every other
+// chapter under «المزيد»; the section "dua" is for a featured duas card the
+// book has no chapter for, and a chapter put there would be shown nowhere.
 QString classicSection(const QString& title) {
     if (title.startsWith(QStringLiteral("أذكار"))) return QStringLiteral("main");
-    if (title.startsWith(QStringLiteral("دعاء")) || title.startsWith(QStringLiteral("الدعاء")))
-        return QStringLiteral("dua");
     return QStringLiteral("hisn");
 }
 

@@ -153,8 +153,11 @@ TEST_F(AdhkarDbBuilderTest, TheClassicDatabaseHoldsEveryHisnRowAndNamesTheMornin
         EXPECT_EQ(db.text(sql.toUtf8().constData()), QString::fromUtf8(expected)) << slug;
     }
     EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE name_ar IN ('أذكار الصباح', 'أذكار المساء')"), 2);
-    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE section NOT IN ('main', 'dua', 'hisn')"), 0);
-    EXPECT_GT(db.number("SELECT COUNT(*) FROM categories WHERE section = 'dua'"), 0);
+    // Every chapter is where the classic pages show it: the main grid or
+    // «المزيد»; none in the featured duas section, which shows only its own
+    // card.
+    EXPECT_EQ(db.number("SELECT COUNT(*) FROM categories WHERE section NOT IN ('main', 'hisn')"), 0);
+    EXPECT_GT(db.number("SELECT COUNT(*) FROM categories WHERE section = 'hisn' AND name_ar LIKE 'دعاء%'"), 0);
     // Texts as the source writes them; order within a category from 1.
     const QJsonArray hisnRows = fixtures::loadJson(kHisn).object().value("rows").toArray();
     EXPECT_EQ(db.text("SELECT text_ar FROM adhkar WHERE category_id = 1 AND order_index = 1"),

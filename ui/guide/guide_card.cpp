@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -24,18 +25,28 @@ GuideInk guideInkFor(const QWidget* context) {
 
 void GuideCardFrame::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
-void GuideCardFrame::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(4.5, 2.5, -4.5, -6.5);
-    for (int i = 3; i >= 1; --i) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 14));
-        p.drawRoundedRect(r.adjusted(-i, -i + 2, i, i + 2), 22 + i, 22 + i);
+void GuideCardFrame::paintEvent(QPaintEvent* event) {
+    // Drawn once for its size: the panel lies over the screen, and is
+    // repainted wherever what is below it changes (a countdown each second).
+    const qreal dpr = devicePixelRatioF();
+    if (m_picture.size() != size() * dpr || m_picture.devicePixelRatio() != dpr) {
+        m_picture = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(dpr);
+        m_picture.fill(Qt::transparent);
+        QPainter q(&m_picture);
+        q.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(4.5, 2.5, -4.5, -6.5);
+        for (int i = 3; i >= 1; --i) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(QColor(0, 0, 0, 14));
+            q.drawRoundedRect(r.adjusted(-i, -i + 2, i, i + 2), 22 + i, 22 + i);
+        }
+        q.setBrush(m_ink.surface);
+        q.setPen(QPen(m_ink.border, 1));
+        q.drawRoundedRect(r, 22, 22);
     }
-    p.setBrush(m_ink.surface);
-    p.setPen(QPen(m_ink.border, 1));
-    p.drawRoundedRect(r, 22, 22);
+    QPainter p(this);
+    for (const QRect& part : event->region()) drawGuideRows(p, QPoint(0, 0), m_picture, part);
 }
 
 GuideProgress::GuideProgress(int index, int count, GuideInk ink, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -26,6 +27,7 @@ protected:
 
 private:
     GuideInk m_ink;
+    QImage m_picture;
 };
 
 // The step counter with its thin bar, filled from the reading start.

@@ -878,7 +878,7 @@ void GuideOverlay::paintStatic(QPainter& p, const QRect& bounds) const {
     const QColor scrim(0, 0, 0, int(255 * (dark ? 0.72 : 0.62)));
     const QRectF area = QRectF(bounds) & QRectF(rect());
     if (!m_shown || m_shown->width() < 1 || m_shown->height() < 1) {
-        p.fillRect(area, scrim);
+        fillGuideRows(p, area.toAlignedRect(), scrim);
         p.restore();
         return;
     }
@@ -898,7 +898,7 @@ void GuideOverlay::paintStatic(QPainter& p, const QRect& bounds) const {
     // Where the spotlight pokes out of the area, the even-odd fill lies
     // outside what is painted.
     if (!area.intersects(spot)) {
-        p.fillRect(area, scrim);
+        fillGuideRows(p, area.toAlignedRect(), scrim);
     } else {
         QPainterPath scrimPath;
         scrimPath.setFillRule(Qt::OddEvenFill);

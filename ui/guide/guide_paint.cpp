@@ -233,6 +233,22 @@ void paintGuideRing(QPainter& p, const QRectF& spot, qreal radius, qreal grow, q
     p.restore();
 }
 
+void fillGuideRows(QPainter& p, const QRect& area, const QColor& color) {
+    for (int y = area.top(); y <= area.bottom(); y += kRunRows)
+        p.fillRect(QRect(area.left(), y, area.width(), std::min(kRunRows, area.bottom() + 1 - y)), color);
+}
+
+void drawGuideRows(QPainter& p, QPoint at, const QImage& picture, const QRect& within) {
+    const qreal dpr = picture.devicePixelRatio();
+    const QRect shown = QRect(at, (QSizeF(picture.size()) / dpr).toSize()) & within;
+    for (int y = shown.top(); y <= shown.bottom(); y += kRunRows) {
+        const QRect run(shown.left(), y, shown.width(), std::min(kRunRows, shown.bottom() + 1 - y));
+        const QRectF source((run.left() - at.x()) * dpr, (run.top() - at.y()) * dpr, run.width() * dpr,
+                            run.height() * dpr);
+        p.drawImage(QRectF(run), picture, source);
+    }
+}
+
 std::vector<QRect> guideBandPieces(const QRectF& spot, qreal radius, qreal reach, const QRect& bounds) {
     const QRect outer = spot.adjusted(-reach, -reach, reach, reach).toAlignedRect() & bounds;
     if (outer.isEmpty()) return {};

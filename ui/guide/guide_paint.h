@@ -35,6 +35,14 @@ QRectF guideFingerReach(QPointF c, qreal ripple, qreal ripple2, bool mouse);
 void paintGuideRing(QPainter& p, const QRectF& spot, qreal radius, qreal grow, qreal width, const QColor& color,
                     const QRectF& within);
 
+// `area` filled with `color`, and `picture` copied with its top left at
+// `at` (only what meets `within`), each in runs of rows short enough that
+// the raster engine does the work on this thread: at rest the scrim and the
+// card are repainted wherever the screen below them changes, and waking the
+// engine's helpers for that costs more than the fill.
+void fillGuideRows(QPainter& p, const QRect& area, const QColor& color);
+void drawGuideRows(QPainter& p, QPoint at, const QImage& picture, const QRect& within);
+
 // The band `reach` pixels wide around a rounded spotlight, cut into plain
 // rectangles within `bounds`: a square at each corner, holding the corner's
 // arcs whatever they grow to, and a strip along each side, with no more of

@@ -1,6 +1,7 @@
 #include "ui/guide/guide_targets.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 
 #include <cmath>
 
@@ -18,6 +19,20 @@ GuideRemover removerFor(QHash<QString, List>& map, const QString& id, const Item
         it->removeIf([&](const auto& entry) { return entry == strong; });
         if (it->isEmpty()) mapPtr->erase(it);
     };
+}
+
+// A fade under way towards nothing already counts as hidden: the tour should
+// not point at a part the user is watching disappear. The kit's fades are
+// owned by the faded widget or by its effect.
+bool fadingOut(const QWidget* widget, const QGraphicsOpacityEffect* effect) {
+    const auto fades = [effect](const QObject* owner) {
+        for (const auto* anim : owner->findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly))
+            if (anim->targetObject() == effect && anim->propertyName() == "opacity" &&
+                anim->state() == QAbstractAnimation::Running && anim->endValue().toReal() == 0.0)
+                return true;
+        return false;
+    };
+    return fades(effect) || fades(widget);
 }
 
 bool finiteRect(const QRectF& r) {
@@ -98,7 +113,7 @@ QVariant GuideTargets::stateOf(const QString& id) const {
 bool GuideTargets::hiddenByAncestor(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w->graphicsEffect()))
-            if (effect->isEnabled() && effect->opacity() == 0.0) return true;
+            if (effect->isEnabled() && (effect->opacity() == 0.0 || fadingOut(w, effect))) return true;
         if (w->isWindow()) break;
     }
     return false;

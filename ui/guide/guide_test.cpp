@@ -1,4 +1,6 @@
+#include "ui/guide/guide_card.h"
 #include "ui/guide/guide_overlay.h"
+#include "ui/guide/guide_paint.h"
 #include "ui/guide/guide_service.h"
 #include "ui/guide/guide_targets.h"
 #include "ui/widgets/overlay_host.h"
@@ -12,10 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -45,6 +51,21 @@ bool waitFor(const std::function<bool()>& done, int limitMs = 4000) {
 }
 
 std::optional<QRectF> fixed(qreal x, qreal y, qreal w, qreal h) { return QRectF(x, y, w, h); }
+
+// The context switches of every thread of the process but this one: the
+// helpers the raster engine wakes for a large fill among them.
+qint64 helperSwitches() {
+    qint64 total = 0;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (task == self) continue;
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(task));
+        if (!status.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches:")) total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+    }
+    return total;
+}
 
 TEST(GuideTargetsTest, TheLargestVisibleSourceWinsAndRemoversDropTheId) {
     auto& targets = GuideTargets::instance();
@@ -115,6 +136,16 @@ TEST(GuideTargetsTest, StatesAnswerTheLatestProbeAndWidgetsUnderTransparentParen
     effect->setOpacity(0);
     EXPECT_FALSE(targets.rectOf(QStringLiteral("w")).has_value());
     effect->setOpacity(1);
+    // Fading out counts from the start of the fade; fading in does not.
+    for (const qreal end : {0.0, 0.5}) {
+        auto* fade = new QPropertyAnimation(effect, "opacity", holder);
+        fade->setDuration(10000);
+        fade->setEndValue(end);
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        EXPECT_EQ(targets.rectOf(QStringLiteral("w")).has_value(), end != 0.0) << end;
+        fade->stop();
+    }
+    EXPECT_TRUE(targets.rectOf(QStringLiteral("w")).has_value());
     holder->hide();
     EXPECT_FALSE(targets.rectOf(QStringLiteral("w")).has_value());
     // The registration goes with the widget.
@@ -676,3 +707,32 @@ TEST(GuideServiceTest, EveryRequestIsHeardARepeatedOneToo) {
 }
 
 }  // namespace
+
+// A resting tour is repainted wherever the screen below it changes (home's
+// countdown, every second): the scrim and the card are filled on this
+// thread, and look as a plain fill and the card's own drawing do.
+TEST(GuidePaintTest, TheScrimAndTheCardAreFilledOnThisThread) {
+    QWidget host;
+    host.resize(480, 400);
+    auto* card = new GuideCardFrame(guideInkFor(&host), &host);
+    card->setGeometry(40, 60, 400, 260);
+    const QColor scrim(0, 0, 0, 158);
+    QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
+    card->render(&image, card->pos());  // the card is drawn once for its size
+    const qint64 before = helperSwitches();
+    for (int i = 0; i < 20; ++i) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        fillGuideRows(p, image.rect(), scrim);
+        p.end();
+        card->render(&image, card->pos());
+    }
+    EXPECT_LE(helperSwitches() - before, 20) << "a few, of threads that had work of their own";
+    QImage plain(host.size(), QImage::Format_ARGB32_Premultiplied);
+    plain.fill(Qt::white);
+    QPainter(&plain).fillRect(plain.rect(), scrim);
+    EXPECT_EQ(image.pixel(5, 5), plain.pixel(5, 5));
+    EXPECT_EQ(image.pixel(5, 395), plain.pixel(5, 395));
+    // The panel's face, well inside its rounded corners.
+    EXPECT_EQ(QColor(image.pixel(240, 190)), guideInkFor(&host).surface);
+}

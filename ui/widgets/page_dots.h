@@ -15,5 +15,8 @@ struct PageDotsLook {
 };
 
 // Paints one dot per page, centred across `width` and running right to left
-// (page 0 at the right end), with the current page's dot long.
-void paintPageDots(QPainter& painter, double width, int count, int current, const PageDotsLook& look);
+// (page 0 at the right end), with the current page's dot long. While a page
+// change is under way, `progress` (0 to 1) is how far the `previous` dot has
+// shrunk back and the current one grown, in width and in colour.
+void paintPageDots(QPainter& painter, double width, int count, int current, const PageDotsLook& look, int previous = -1,
+                   double progress = 1.0);

@@ -21,9 +21,11 @@ constexpr int kSizeChangeMs = 500;
 }  // namespace
 
 RollingNumberMotion RollingNumberMotion::heroCountdown() {
-    // Four steps of 40 ms: the countdown rolls every second while home is
-    // open, and each step is a wake-up of the whole program.
-    return {0.0, 0.0, 1.0, 0.0, std::chrono::milliseconds(160), 1.0, 0.45, 4.0, true, std::chrono::milliseconds(40)};
+    // Two steps of 80 ms: the countdown rolls every second while home is
+    // open, and each step is a wake-up of the whole program. The change
+    // draws the middle of the roll and one wake-up later the digit is at
+    // rest, so home left alone is woken twice a second.
+    return {0.0, 0.0, 1.0, 0.0, std::chrono::milliseconds(160), 1.0, 0.45, 4.0, true, std::chrono::milliseconds(80)};
 }
 
 RollingNumberMotion RollingNumberMotion::tasbihCounter() {

@@ -189,13 +189,13 @@ TEST(RollingNumber, RowSizeChangeIsAnimated) {
 }
 
 // The hero countdown rolls every second for as long as home is open: its
-// roll is drawn in a few steps of 40 ms rather than on every frame of the
+// roll is drawn in two steps of 80 ms rather than on every frame of the
 // animation clock, all its rolling digits in the same steps, and still ends
 // at rest on time.
 TEST(RollingNumber, TheCountdownRollsInFewStepsTogether) {
     widget_test::ensureFonts();
     const auto hero = RollingNumberMotion::heroCountdown();
-    EXPECT_EQ(hero.frameInterval.count(), 40);
+    EXPECT_EQ(hero.frameInterval.count(), 80);
     RollingNumber clock(QStringLiteral("01:59"), counterStyle(), Qt::LeftToRight, hero);
     QList<qreal> units, tens;
     clock.setText(QStringLiteral("02:00"));
@@ -210,10 +210,11 @@ TEST(RollingNumber, TheCountdownRollsInFewStepsTogether) {
     }
     EXPECT_FALSE(clock.place("place-0")->previous) << "at rest after the roll";
     EXPECT_LT(t.elapsed(), 600);
-    // At most one value per 40 ms step besides the start: never a frame's
-    // worth of values.
-    EXPECT_GE(units.size(), 2);
-    EXPECT_LE(units.size(), 5);
+    // While it rolls, one value: the middle of the roll; then the rest.
+    // Never a frame's worth of values.
+    ASSERT_EQ(units.size(), 1);
+    EXPECT_GT(units.first(), 0.2);
+    EXPECT_LT(units.first(), 0.8);
     // Steps together while they roll. The last step may find one digit
     // already at rest when the timer came late on a busy machine; the rest
     // value itself is not a step of the roll.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -202,6 +203,14 @@ TEST(ScreenHeaders, ShellHeaderShowsBackOnlyWhenTheNavigatorCanGoBack) {
         EXPECT_EQ(header->backButton() != nullptr, depth == 2) << depth;
         EXPECT_DOUBLE_EQ(header->maxExtent(), 76);
         EXPECT_DOUBLE_EQ(header->minExtent(), depth == 2 ? 58 : 44);
+        // Assistive tools read the title as the page's heading, its back
+        // button still inside it.
+        QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(header);
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->role(), QAccessible::Heading);
+        EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("الأذكار والأدعية"));
+        if (depth == 2)
+            EXPECT_GE(heading->indexOfChild(QAccessible::queryAccessibleInterface(header->backButton())), 0);
     }
 }
 

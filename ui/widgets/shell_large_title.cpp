@@ -8,6 +8,7 @@
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
 
+#include <QAccessibleWidget>
 #include <QEasingCurve>
 #include <QLinearGradient>
 #include <QPainter>
@@ -44,6 +45,23 @@ protected:
     }
 };
 
+// Assistive tools read the header as the page's heading, named by its title;
+// its buttons stay reachable as its children.
+class ShellTitleAccessible : public QAccessibleWidget {
+public:
+    explicit ShellTitleAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Heading) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<ShellTabSliverHeader*>(widget())->title();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* titleAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("ShellTabSliverHeader") && object && object->isWidgetType())
+        return new ShellTitleAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 ShellLargeTitleMetrics::Frame ShellLargeTitleMetrics::frameAt(qreal s) const {
@@ -75,6 +93,8 @@ AppTextStyle ShellLargeTitleMetrics::titleStyle(const QColor& color, qreal t) {
 ShellTabSliverHeader::ShellTabSliverHeader(QString title, QList<QWidget*> actions, bool showBack, qreal extraHeight,
                                            qreal topInset, QWidget* parent)
     : PinnedHeader(parent), m_title(std::move(title)), m_actions(std::move(actions)), m_showBack(showBack) {
+    static const bool factoryInstalled = (QAccessible::installFactory(titleAccessibleFactory), true);
+    (void)factoryInstalled;
     setAttribute(Qt::WA_TranslucentBackground);
     setAccessibleName(m_title);
     m_metrics.topInset = topInset;

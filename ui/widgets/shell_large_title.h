@@ -51,6 +51,7 @@ public:
                          qreal topInset = 0, QWidget* parent = nullptr);
     ~ShellTabSliverHeader() override;
 
+    const QString& title() const { return m_title; }
     const ShellLargeTitleMetrics& metrics() const { return m_metrics; }
     const ShellLargeTitleMetrics::Frame& frame() const { return m_frame; }
     GlassBackButton* backButton() const { return m_back; }

@@ -66,18 +66,30 @@ QList<UpcomingMoonPhase> upcomingMoonPhases(double ageDays, const QDateTime& now
     return out;
 }
 
+struct MoonDetailScreen::NumberStyle {
+    std::vector<Subscription> subscriptions;
+};
+
+MoonDetailScreen::~MoonDetailScreen() = default;
+
 MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_column->addWidget(homeDetailAppBar(this, HomeText::tr("حالة القمر")));
+    buildBody();
+    // Every figure here is written in the chosen digits once: a new choice
+    // while the screen is open writes them again.
+    m_numberStyle = std::make_unique<NumberStyle>(NumberStyle{followNumberStyle([this] { buildBody(); })});
+}
+
+void MoonDetailScreen::buildBody() {
     const QDateTime now = Clock::get().now();
     const MoonPhase moon = MoonPhase::forDate(now);
     const bool arabic = AppLanguage::isArabic();
     const AppTheme& theme = AppTheme::of(this);
     const QColor gold = QColor::fromRgba(AppColors::kAccentGold);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(homeDetailAppBar(this, HomeText::tr("حالة القمر")));
 
     auto* holder = new QWidget;
     auto* body = new QVBoxLayout(holder);
@@ -134,7 +146,15 @@ MoonDetailScreen::MoonDetailScreen(QWidget* parent) : QWidget(parent) {
         body->addSpacing(10);
     }
     body->addStretch(1);
-    column->addWidget(plainScroll(holder), 1);
+    QWidget* scroll = plainScroll(holder);
+    if (m_body) {
+        m_column->replaceWidget(m_body, scroll);
+        m_body->deleteLater();
+        m_body->hide();
+    } else {
+        m_column->addWidget(scroll, 1);
+    }
+    m_body = scroll;
 }
 
 void MoonDetailScreen::keyPressEvent(QKeyEvent* e) {

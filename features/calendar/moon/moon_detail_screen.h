@@ -5,6 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+class QVBoxLayout;
+
 // One of the next four main phases of the moon.
 struct UpcomingMoonPhase {
     double phaseAge = 0;  // the age of the lunation at that phase
@@ -25,7 +29,17 @@ class MoonDetailScreen : public QWidget {
 
 public:
     explicit MoonDetailScreen(QWidget* parent = nullptr);
+    ~MoonDetailScreen() override;
 
 protected:
     void keyPressEvent(QKeyEvent*) override;
+
+private:
+    // Lays the body out anew, in the digits now chosen.
+    void buildBody();
+
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;
+    struct NumberStyle;
+    std::unique_ptr<NumberStyle> m_numberStyle;
 };

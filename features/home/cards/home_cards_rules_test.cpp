@@ -329,6 +329,7 @@ TEST(TravelPrompt, HomeIsLearnedOnceAndStored) {
 }  // namespace
 
 #include "features/home/daily_content/daily_share_texts.h"
+#include "features/home/test_support/hadith_parts.h"
 
 namespace {
 
@@ -355,6 +356,37 @@ TEST(DailyShareTexts, DuaVerseAndHadith) {
     for (const auto& c : cases) {
         EXPECT_EQ(buildHadithShareText(c.grade, c.narrator, c.reference, QStringLiteral("نص"), c.title),
                   QString::fromUtf8(c.expected))
+            << c.name;
+    }
+}
+
+// The image cards of the three texts: a blank source falls back to the
+// kind word, a verse names its surah and ayah, a hadith joins what it has.
+TEST(DailyShareTexts, ImageCardsOfDuaVerseAndHadith) {
+    EXPECT_EQ(duaShareCard(QStringLiteral("نص"), QStringLiteral("   ")),
+              (DhikrCard{QStringLiteral("دعاء"), QStringLiteral("نص"), QStringLiteral("دعاء"), {}}));
+    EXPECT_EQ(duaShareCard(QStringLiteral("نص"), QStringLiteral(" مسلم ")),
+              (DhikrCard{QStringLiteral("دعاء"), QStringLiteral("نص"), QStringLiteral("مسلم"), {}}));
+    const VerseData verse{QStringLiteral("الشرح"), 5, QStringLiteral("آية"), QStringLiteral("quran-094-005")};
+    EXPECT_EQ(verseShareCard(verse),
+              (DhikrCard{QStringLiteral("آية"), QStringLiteral("آية"), QStringLiteral("سُورَةُ الشرح ﴿5﴾"), {}}));
+
+    const std::optional<QString> none;
+    const struct {
+        const char* name;
+        std::optional<QString> title, narrator, reference, grade;
+        const char *cardTitle, *footer;
+    } cases[] = {
+        {"every part", QStringLiteral("ع"), QStringLiteral("ر"), QStringLiteral("م"), QStringLiteral("صحيح"), "ع",
+         "ر • م • صحيح"},
+        {"only text", none, none, none, none, "حديث", ""},
+        {"empty title and narrator", QStringLiteral(""), QStringLiteral(""), QStringLiteral("م"), QStringLiteral("حسن"),
+         "حديث", "م • حسن"},
+    };
+    for (const auto& c : cases) {
+        const HadithModel hadith = hadithWith(QStringLiteral("نص"), c.title, c.narrator, c.reference, c.grade);
+        EXPECT_EQ(hadithShareCard(hadith),
+                  (DhikrCard{QString::fromUtf8(c.cardTitle), QStringLiteral("نص"), QString::fromUtf8(c.footer), {}}))
             << c.name;
     }
 }

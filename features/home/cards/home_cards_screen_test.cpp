@@ -10,6 +10,13 @@
 #include "features/home/daily_content/daily_content_detail.h"
 #include "features/home/daily_content/daily_content_pool.h"
 #include "features/home/daily_content/daily_share_texts.h"
+#include "features/home/dates/home_date_widgets.h"
+#include "features/home/test_support/hadith_parts.h"
+#include "features/share/dhikr_cards.h"
+#include "testing/assert_soon.h"
+#include "ui/theme/app_colors.h"
+#include "ui/widgets/overlay_host.h"
+#include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "testing/home_render.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 #include "platform/prefs/tolerant_read.h"
@@ -19,6 +26,7 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -256,10 +264,6 @@ TEST_F(HomeCardsScreenTest, DuaPagesTurnByKeysAndCopy) {
     QGuiApplication::clipboard()->clear();
     screen.currentInterior()->actionBar()->copyButton()->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), buildDuaShareText(duas[0].text, duas[0].source));
-    QGuiApplication::clipboard()->clear();
-    screen.currentInterior()->actionBar()->shareButton()->setFocus();
-    QTest::keyClick(screen.currentInterior()->actionBar()->shareButton(), Qt::Key_Return);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), buildDuaShareText(duas[0].text, duas[0].source));
 
     for (const Look& look : kLooks) {
         apply(look);
@@ -275,6 +279,151 @@ TEST_F(HomeCardsScreenTest, DuaPagesTurnByKeysAndCopy) {
         verse.show();
         home_render::settle(100);
         home_render::save(&verse, QStringLiteral("verse_detail_%1").arg(look.suffix));
+    }
+}
+
+// Taps "مشاركة" by the keyboard and answers the choice sheet with the row
+// named, or closes it when none is.
+void answerShareChoice(QWidget& window, DailyContentActionBar* bar, const char* row) {
+    const QString kChoiceMenu = QStringLiteral("shareChoiceMenu");
+    bar->shareButton()->setFocus();
+    QTest::keyClick(bar->shareButton(), Qt::Key_Return);
+    SheetRoute* route = nullptr;
+    ASSERT_SOON((route = window.findChild<SheetRoute*>()) && route->findChild<QWidget*>(kChoiceMenu));
+    if (!row) {
+        route->close();
+    } else {
+        QAbstractButton* button = nullptr;
+        ASSERT_SOON((button = route->findChild<QAbstractButton*>(QString::fromLatin1(row))) && button->isVisible());
+        QTest::qWait(600);  // the sheet settles before it takes taps
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    ASSERT_SOON(!window.findChild<QWidget*>(kChoiceMenu));
+}
+
+// "مشاركة" asks first: the text goes to the clipboard, an image opens the
+// card studio under the screen's own title with the screen's card, and
+// closing the question does neither.
+TEST_F(HomeCardsScreenTest, ShareAsksTextOrImageAndOpensTheStudioUnderTheScreensTitle) {
+    const QList<DailyContentItem> duas = shippedDuas();
+    ASSERT_FALSE(duas.isEmpty());
+    const VerseData verse{QStringLiteral("الشرح"), 5, QStringLiteral("فَإِنَّ مَعَ الْعُسْرِ يُسْرًا"),
+                          QStringLiteral("quran-094-005")};
+    const HadithModel hadith = hadithWith(QStringLiteral("إنما الأعمال بالنيات"), std::nullopt,
+                                          QStringLiteral("عمر بن الخطاب"), QStringLiteral("البخاري"), std::nullopt);
+    const struct {
+        const char* name;
+        std::function<QWidget*()> make;
+        QString imageTitle, shareText;
+        DhikrCard card;
+    } cases[] = {
+        {"dua", [&] { return new DuaDetailScreen(duas, 0); }, QStringLiteral("صورة الدعاء"),
+         buildDuaShareText(duas[0].text, duas[0].source), duaShareCard(duas[0].text, duas[0].source)},
+        {"verse", [&] { return new VerseDetailScreen(verse); }, QStringLiteral("صورة الآية"),
+         buildVerseShareText(verse.surah, verse.text), verseShareCard(verse)},
+        {"hadith", [&] { return new HomeHadithDetailScreen(hadith); }, QStringLiteral("صورة الحديث"),
+         buildHadithShareText(std::nullopt, hadith.narratorAr, hadith.reference, hadith.textAr, std::nullopt),
+         hadithShareCard(hadith)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        window.resize(520, 860);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        QWidget* screen = c.make();
+        column->addWidget(screen);
+        OverlayHost::attach(&window);
+        window.show();
+        home_render::settle(50);
+        DailyContentActionBar* bar = nullptr;
+        for (auto* b : screen->findChildren<DailyContentActionBar*>())
+            if (b->isVisible()) bar = b;
+        ASSERT_NE(bar, nullptr);
+
+        QGuiApplication::clipboard()->clear();
+        answerShareChoice(window, bar, nullptr);
+        home_render::settle(100);
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+        EXPECT_FALSE(window.findChild<MushafCardStudio*>());
+
+        answerShareChoice(window, bar, "shareChoiceText");
+        ASSERT_SOON_EQ(QGuiApplication::clipboard()->text(), c.shareText);
+        EXPECT_FALSE(window.findChild<MushafCardStudio*>());
+
+        answerShareChoice(window, bar, "shareChoiceImage");
+        MushafCardStudio* studio = nullptr;
+        ASSERT_SOON((studio = window.findChild<MushafCardStudio*>()));
+        auto* title = studio->findChild<QLabel*>(QStringLiteral("studioTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), c.imageTitle);
+        EXPECT_EQ(studio->subject().caption, c.card.footer);
+        EXPECT_EQ(studio->subject().text, c.card.text.trimmed());
+        SheetRoute::of(studio)->close();
+        ASSERT_SOON(!window.findChild<MushafCardStudio*>());
+    }
+}
+
+// The hadith page: the title in gold above the text when there is one, and
+// a row for each of narrator, source and grade the hadith has, in that order.
+TEST_F(HomeCardsScreenTest, TheHadithPageShowsARowForEachPartItHas) {
+    const QString kText = QStringLiteral("إنما الأعمال بالنيات، وإنما لكل امرئ ما نوى.");
+    const std::optional<QString> none;
+    const struct {
+        const char* name;
+        std::optional<QString> title, narrator, reference, grade;
+    } cases[] = {
+        {"every part", QStringLiteral("النية"), QStringLiteral("عمر بن الخطاب"), QStringLiteral("البخاري ١"),
+         QStringLiteral("صحيح")},
+        {"source and grade", none, none, QStringLiteral("مسلم"), QStringLiteral("حسن")},
+        {"blank parts", QStringLiteral(" "), QStringLiteral("  "), none, QStringLiteral("")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HomeHadithDetailScreen screen(hadithWith(kText, c.title, c.narrator, c.reference, c.grade));
+        screen.setLayoutDirection(Qt::RightToLeft);
+        screen.resize(480, 800);
+        screen.show();
+        home_render::settle(50);
+        auto shownText = [&](const char* name) -> std::optional<QString> {
+            auto* label = screen.findChild<StyledLabel*>(QString::fromLatin1(name));
+            if (!label) return std::nullopt;
+            return label->plainText();
+        };
+        auto shown = [](const std::optional<QString>& part) -> std::optional<QString> {
+            if (!part || part->trimmed().isEmpty()) return std::nullopt;
+            return part;
+        };
+        EXPECT_EQ(shownText("hadithTitle"), shown(c.title));
+        int above = -1;
+        for (const auto& [name, part] :
+             {std::pair{"hadithNarrator", c.narrator}, std::pair{"hadithReference", c.reference},
+              std::pair{"hadithGrade", c.grade}}) {
+            auto* row = screen.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_EQ(row != nullptr, shown(part).has_value()) << name;
+            if (!row) continue;
+            EXPECT_EQ(row->findChild<StyledLabel*>(QStringLiteral("value"))->plainText(), *part) << name;
+            const int top = row->mapTo(&screen, QPoint(0, 0)).y();
+            EXPECT_GT(top, above) << name;
+            above = top;
+        }
+        if (auto* title = screen.findChild<StyledLabel*>(QStringLiteral("hadithTitle"))) {
+            EXPECT_EQ(title->style().color, AppColors::gold());
+        }
+    }
+    // A long source wraps under its label's line.
+    const HadithModel full =
+        hadithWith(kText, QStringLiteral("النية"), QStringLiteral("عمر بن الخطاب"),
+                   QStringLiteral("صحيح البخاري، كتاب بدء الوحي، باب كيف كان بدء الوحي إلى رسول الله ﷺ، رقم ١"),
+                   QStringLiteral("صحيح"));
+    for (const Look& look : kLooks) {
+        apply(look);
+        HomeHadithDetailScreen shown(full);
+        shown.resize(480, 800);
+        shown.show();
+        home_render::settle(100);
+        home_render::save(&shown, QStringLiteral("hadith_detail_%1").arg(look.suffix));
     }
 }
 

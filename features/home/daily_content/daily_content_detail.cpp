@@ -18,6 +18,7 @@
 #include "features/home/dates/home_date_widgets.h"
 #include "features/home/screen/home_text.h"
 #include "ui/theme/color_contrast.h"
+#include "features/share/dhikr_cards.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -131,8 +132,8 @@ void DailyActionButton::keyPressEvent(QKeyEvent* e) {
     QAbstractButton::keyPressEvent(e);
 }
 
-DailyContentActionBar::DailyContentActionBar(QString shareText, QWidget* parent)
-    : QWidget(parent), m_shareText(std::move(shareText)) {
+DailyContentActionBar::DailyContentActionBar(QString shareText, DhikrCard card, QString imageTitle, QWidget* parent)
+    : QWidget(parent), m_shareText(std::move(shareText)), m_card(std::move(card)), m_imageTitle(std::move(imageTitle)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(24);
@@ -145,11 +146,24 @@ DailyContentActionBar::DailyContentActionBar(QString shareText, QWidget* parent)
     row->addWidget(m_share);
     row->addStretch(1);
     connect(m_copy, &QAbstractButton::clicked, this, [this] { ShareSheet::copyText(this, m_shareText); });
-    connect(m_share, &QAbstractButton::clicked, this,
-            [this] { ShareSheet::shareText(this, m_shareText, ShareSheet::anchorRect(m_share)); });
+    connect(m_share, &QAbstractButton::clicked, this, [this] { startDetached(share()); });
 }
 
-DailyContentInterior::DailyContentInterior(const QString& shareText, QWidget* body, QWidget* source, QWidget* parent)
+QCoro::Task<void> DailyContentActionBar::share() {
+    // Taken while the button is still where the user tapped it.
+    const std::optional<QRect> anchor = ShareSheet::anchorRect(m_share);
+    QPointer<DailyContentActionBar> self(this);
+    const std::optional<ShareChoice> choice = co_await showDhikrShareChoiceSheet(this);
+    if (!choice || !self) co_return;
+    if (*choice == ShareChoice::text) {
+        ShareSheet::shareText(self, self->m_shareText, anchor);
+        co_return;
+    }
+    co_await showDhikrCardStudio(self, self->m_card, self->m_imageTitle);
+}
+
+DailyContentInterior::DailyContentInterior(const QString& shareText, QWidget* body, QWidget* source,
+                                           const DhikrCard& card, const QString& imageTitle, QWidget* parent)
     : QWidget(parent) {
     auto* inner = new QWidget;
     auto* column = new QVBoxLayout(inner);
@@ -169,7 +183,7 @@ DailyContentInterior::DailyContentInterior(const QString& shareText, QWidget* bo
     divider->setPalette(palette);
     column->addWidget(divider);
     column->addSpacing(8);
-    m_bar = new DailyContentActionBar(shareText);
+    m_bar = new DailyContentActionBar(shareText, card, imageTitle);
     column->addWidget(m_bar);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -200,7 +214,8 @@ DuaDetailScreen::DuaDetailScreen(QList<DailyContentItem> duas, int initialIndex,
         auto* v = new QVBoxLayout(holder);
         v->setContentsMargins(24, 24, 24, 24);
         v->addStretch(1);
-        v->addWidget(new DailyContentInterior(buildDuaShareText(dua.text, source), body, sourceView));
+        v->addWidget(new DailyContentInterior(buildDuaShareText(dua.text, source), body, sourceView,
+                                              duaShareCard(dua.text, source), HomeText::tr("صورة الدعاء")));
         v->addStretch(1);
         m_pages->addWidget(plainScroll(holder));
     }
@@ -283,7 +298,7 @@ QString verseSourceLine(const VerseData& verse) {
                           QString::number(verse.ayah));
 }
 
-VerseDetailScreen::VerseDetailScreen(VerseData verse, QWidget* parent) : QWidget(parent) {
+VerseDetailScreen::VerseDetailScreen(VerseData verse, QWidget* parent) : DailyContentScreen(parent) {
     setFocusPolicy(Qt::TabFocus);
     const bool dark = AppColors::isDark(this);
     auto* column = new QVBoxLayout(this);
@@ -304,18 +319,87 @@ VerseDetailScreen::VerseDetailScreen(VerseData verse, QWidget* parent) : QWidget
     auto* holder = new QWidget;
     auto* v = new QVBoxLayout(holder);
     v->setContentsMargins(24, 32, 24, 24);
-    m_interior = new DailyContentInterior(buildVerseShareText(verse.surah, verse.text), body, source);
+    m_interior = new DailyContentInterior(buildVerseShareText(verse.surah, verse.text), body, source,
+                                          verseShareCard(verse), HomeText::tr("صورة الآية"));
     v->addWidget(m_interior);
     v->addStretch(1);
     column->addWidget(plainScroll(holder), 1);
 }
 
-void VerseDetailScreen::keyPressEvent(QKeyEvent* e) {
+void DailyContentScreen::keyPressEvent(QKeyEvent* e) {
     if (isBackKey(e)) {
         RouteNavigator::maybePop(this);
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+// ------------------------------------------------------------- hadith
+
+namespace {
+
+// A label at the start and its value at the end of one line.
+QWidget* infoRow(QWidget* context, const QString& name, const QString& label, const QString& value) {
+    const QColor on = AppTheme::of(context).onSurface;
+    auto* row = new QWidget;
+    row->setObjectName(name);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    line->addWidget(new StyledLabel(label, homeDateStyle(context, 14, 500, withOpacity(on, 0.50))), 0, Qt::AlignTop);
+    line->addStretch(1);
+    // A long source wraps at the end of the line rather than widening it.
+    auto* shown = new StyledLabel(value, homeDateStyle(context, 14, 400, on), Qt::AlignVCenter, true);
+    shown->setObjectName(QStringLiteral("value"));
+    line->addWidget(shown, 0);
+    return row;
+}
+
+std::optional<QString> shownPart(const std::optional<QString>& part) {
+    if (!part || part->trimmed().isEmpty()) return std::nullopt;
+    return part->trimmed();
+}
+
+}  // namespace
+
+HomeHadithDetailScreen::HomeHadithDetailScreen(HadithModel hadith, QWidget* parent) : DailyContentScreen(parent) {
+    setFocusPolicy(Qt::TabFocus);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(homeDetailAppBar(this, HomeText::tr("حديث اليوم")));
+    auto* holder = new QWidget;
+    auto* v = new QVBoxLayout(holder);
+    v->setContentsMargins(24, 24, 24, 24);
+    v->setSpacing(0);
+    v->addSpacing(24);
+    if (const auto title = shownPart(hadith.titleAr)) {
+        auto* heading =
+            new StyledLabel(*title, homeDateStyle(this, 18, 600, AppColors::gold()), Qt::AlignHCenter, true);
+        heading->setObjectName(QStringLiteral("hadithTitle"));
+        v->addWidget(heading);
+        v->addSpacing(20);
+    }
+    auto* body = selectableText(
+        hadith.textAr, AppTextStyles::hadithText(21, 2.0).withColor(AppTheme::of(this).onSurface), Qt::AlignJustify);
+    body->setObjectName(QStringLiteral("hadithText"));
+    m_interior = new DailyContentInterior(
+        buildHadithShareText(hadith.gradeAr, hadith.narratorAr, hadith.reference, hadith.textAr, hadith.titleAr), body,
+        nullptr, hadithShareCard(hadith), HomeText::tr("صورة الحديث"));
+    v->addWidget(m_interior);
+    v->addSpacing(20);
+    if (const auto narrator = shownPart(hadith.narratorAr)) {
+        v->addWidget(infoRow(this, QStringLiteral("hadithNarrator"), HomeText::tr("الراوي"), *narrator));
+        v->addSpacing(8);
+    }
+    if (const auto reference = shownPart(hadith.reference))
+        v->addWidget(infoRow(this, QStringLiteral("hadithReference"), HomeText::tr("المصدر"), *reference));
+    if (const auto grade = shownPart(hadith.gradeAr)) {
+        v->addSpacing(8);
+        v->addWidget(infoRow(this, QStringLiteral("hadithGrade"), HomeText::tr("الدرجة"), *grade));
+    }
+    v->addStretch(1);
+    column->addWidget(plainScroll(holder), 1);
 }
 
 QWidget* verseOfDayPage(QuranRepository& repository) {

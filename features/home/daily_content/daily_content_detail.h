@@ -2,10 +2,14 @@
 
 #include "features/home/daily_content/daily_content_item.h"
 #include "features/home/daily_content/daily_content_pool.h"
+#include "data/hadith/hadith_model.h"
+#include "features/share/dhikr_card.h"
 
 #include <QAbstractButton>
 #include <QList>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 class QKeyEvent;
 class QLabel;
@@ -51,18 +55,26 @@ private:
     char32_t m_glyph;
 };
 
-// The copy and share actions under a text.
+// The copy and share actions under a text. Sharing asks whether to send
+// the text or an image card, which opens in the card studio under
+// `imageTitle`.
 class DailyContentActionBar : public QWidget {
     Q_OBJECT
 
 public:
-    explicit DailyContentActionBar(QString shareText, QWidget* parent = nullptr);
+    DailyContentActionBar(QString shareText, DhikrCard card, QString imageTitle, QWidget* parent = nullptr);
     DailyActionButton* copyButton() const { return m_copy; }
     DailyActionButton* shareButton() const { return m_share; }
     const QString& shareText() const { return m_shareText; }
+    const DhikrCard& card() const { return m_card; }
+    const QString& imageTitle() const { return m_imageTitle; }
 
 private:
+    QCoro::Task<void> share();
+
     QString m_shareText;
+    DhikrCard m_card;
+    QString m_imageTitle;
     DailyActionButton* m_copy = nullptr;
     DailyActionButton* m_share = nullptr;
 };
@@ -73,7 +85,8 @@ class DailyContentInterior : public QWidget {
     Q_OBJECT
 
 public:
-    DailyContentInterior(const QString& shareText, QWidget* body, QWidget* source, QWidget* parent = nullptr);
+    DailyContentInterior(const QString& shareText, QWidget* body, QWidget* source, const DhikrCard& card,
+                         const QString& imageTitle, QWidget* parent = nullptr);
     DailyContentActionBar* actionBar() const { return m_bar; }
 
 private:
@@ -107,19 +120,35 @@ private:
     QPoint m_pressAt;
 };
 
+// A home detail screen of one text in its interior; Escape and Back leave it.
+class DailyContentScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    DailyContentInterior* interior() const { return m_interior; }
+
+protected:
+    using QWidget::QWidget;
+    void keyPressEvent(QKeyEvent*) override;
+
+    DailyContentInterior* m_interior = nullptr;
+};
+
 // The verse of the day in full with its surah and ayah.
-class VerseDetailScreen : public QWidget {
+class VerseDetailScreen : public DailyContentScreen {
     Q_OBJECT
 
 public:
     explicit VerseDetailScreen(VerseData verse, QWidget* parent = nullptr);
-    DailyContentInterior* interior() const { return m_interior; }
+};
 
-protected:
-    void keyPressEvent(QKeyEvent*) override;
+// The hadith of the day in full, its title above it, with its narrator,
+// source and grade in rows below.
+class HomeHadithDetailScreen : public DailyContentScreen {
+    Q_OBJECT
 
-private:
-    DailyContentInterior* m_interior = nullptr;
+public:
+    explicit HomeHadithDetailScreen(HadithModel hadith, QWidget* parent = nullptr);
 };
 
 // "سورة <surah> · الآية <ayah>" in the chosen digits.

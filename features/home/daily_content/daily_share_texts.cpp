@@ -34,3 +34,26 @@ QString buildHadithShareText(const std::optional<QString>& grade, const std::opt
     if (!tail.isEmpty()) lines << tail.join(QStringLiteral(" | "));
     return lines.join(QLatin1Char('\n')).trimmed();
 }
+
+DhikrCard duaShareCard(const QString& text, const QString& source) {
+    const QString kind = QStringLiteral("دعاء");
+    const QString trimmed = source.trimmed();
+    return DhikrCard{kind, text, trimmed.isEmpty() ? kind : trimmed, {}};
+}
+
+DhikrCard verseShareCard(const VerseData& verse) {
+    return DhikrCard{QStringLiteral("آية"),
+                     verse.text,
+                     QStringLiteral("سُورَةُ ") + verse.surah + QStringLiteral(" ﴿") +
+                         formatNumerals(QString::number(verse.ayah)) + QStringLiteral("﴾"),
+                     {}};
+}
+
+DhikrCard hadithShareCard(const HadithModel& hadith) {
+    QStringList footer;
+    for (const std::optional<QString>& part : {hadith.narratorAr, hadith.reference, hadith.gradeAr})
+        if (part && !part->isEmpty()) footer << *part;
+    const bool titled = hadith.titleAr && !hadith.titleAr->isEmpty();
+    return DhikrCard{
+        titled ? *hadith.titleAr : QStringLiteral("حديث"), hadith.textAr, footer.join(QStringLiteral(" • ")), {}};
+}

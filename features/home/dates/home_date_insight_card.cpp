@@ -50,6 +50,7 @@ HomeDateInsightCard::HomeDateInsightCard(PrayerTimesController& controller, std:
     if (!m_hooks.reminder) m_hooks.reminder = [] { return dailyItem(kHomeReminderItems()); };
     m_now = Clock::get().now();
     m_minuteTimer.setSingleShot(true);
+    m_minuteTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_minuteTimer, &QTimer::timeout, this, &HomeDateInsightCard::tickNow);
     build();
 
@@ -60,11 +61,16 @@ HomeDateInsightCard::HomeDateInsightCard(PrayerTimesController& controller, std:
     // The minute timer counts elapsed time, not the wall clock: after the
     // clock jumps (set by hand, a sleep, a zone change) the countdown's
     // every-second tick puts the shown time right at once.
+    // While the countdown ticks it also turns the minute, and the minute
+    // timer is put off past each next tick, so that it never wakes the
+    // thread on a phase of its own; it fires once the countdown stops.
     m_subscriptions.push_back(m_controller.countdown.subscribe([this](const QString&) {
         const QDateTime now = Clock::get().now();
         if (now.date() != m_now.date() || now.time().hour() != m_now.time().hour() ||
             now.time().minute() != m_now.time().minute())
             tickNow();
+        else
+            m_minuteTimer.start(static_cast<int>(untilNextMinuteMs(now)) + kBehindTheCountdownMs);
     }));
     if (auto* settings = Registry::instance().tryFind<AppearanceSettings>()) {
         m_subscriptions.push_back(settings->use24HourFormat.subscribe(rebuild));

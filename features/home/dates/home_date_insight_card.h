@@ -80,6 +80,9 @@ private:
     std::function<void()> m_onTap;
     Hooks m_hooks;
     QDateTime m_now;
+    // How long after the minute's turn its timer waits while the countdown
+    // ticks: more than the countdown's own second.
+    static constexpr int kBehindTheCountdownMs = 1500;
     QTimer m_minuteTimer;
     QString m_lastAnnouncement;
 

@@ -243,6 +243,21 @@ TEST_F(DateInsightCardTest, MinuteTickAndTwelveHourClock) {
     EXPECT_EQ(textOf(&card, "clock"), QStringLiteral("١٢:٣٠ م"));
 }
 
+// While the countdown ticks, the minute timer is put off past each next
+// tick, so the thread wakes for the countdown only; the minute still turns.
+TEST_F(DateInsightCardTest, TheCountdownTurnsTheMinuteAndThePutOffTimerNeverWakesOnItsOwn) {
+    auto& ptc = start();
+    clock.set(at(10, 0, 30));
+    HomeDateInsightCard card(ptc, {}, hooks());
+    EXPECT_EQ(card.pendingTickMs(), 30000);
+    ptc.countdown.set(QStringLiteral("tick one"));
+    EXPECT_EQ(card.pendingTickMs(), 30000 + 1500);
+    clock.set(QDateTime(kTuesday, QTime(10, 1, 0, 3)));
+    ptc.countdown.set(QStringLiteral("tick two"));
+    EXPECT_EQ(textOf(&card, "clock"), QStringLiteral("10:01"));
+    EXPECT_EQ(card.pendingTickMs(), 59997);
+}
+
 TEST_F(DateInsightCardTest, Renders) {
     auto& ptc = start();
     reminder = DailyContentItem{QStringLiteral("إن مع العسر يسرا"), QStringLiteral("سورة الشرح"), std::nullopt,

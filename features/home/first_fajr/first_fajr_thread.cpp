@@ -14,6 +14,50 @@ namespace {
 
 QString firstAdhanWord() { return HomeText::tr("الأذان الأول "); }
 
+// The caption keeps to one line: in a cell narrower than its text both of
+// its runs shrink by the same factor rather than being cut.
+class FittedCaption : public QLabel {
+public:
+    FittedCaption(QString word, QString time, QColor colour)
+        : m_word(std::move(word)), m_time(std::move(time)), m_colour(std::move(colour)) {
+        setTextFormat(Qt::RichText);
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(false);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        apply(1.0);
+        m_natural = QLabel::sizeHint();
+    }
+
+    QSize sizeHint() const override { return m_natural; }
+    QSize minimumSizeHint() const override { return {0, m_natural.height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        const qreal scale = m_natural.width() > width() && width() > 0 ? qreal(width()) / m_natural.width() : 1.0;
+        if (!qFuzzyCompare(scale, m_scale)) apply(scale);
+    }
+
+private:
+    void apply(qreal scale) {
+        m_scale = scale;
+        // Rich text reads whole pixels only; points take fractions, so the
+        // pixel sizes go in as points at this screen's density.
+        const qreal ptPerPx = 72.0 / logicalDpiY();
+        setText(QStringLiteral("<span style=\"font-size:%1pt; font-weight:600; color:%3\">%4</span>"
+                               "<span style=\"font-size:%2pt; font-weight:700; color:%3\">%5</span>")
+                    .arg(10.5 * scale * ptPerPx, 0, 'f', 2)
+                    .arg(11.5 * scale * ptPerPx, 0, 'f', 2)
+                    .arg(m_colour.name(), m_word.toHtmlEscaped(), m_time.toHtmlEscaped()));
+    }
+
+    QString m_word;
+    QString m_time;
+    QColor m_colour;
+    QSize m_natural;
+    qreal m_scale = 0;
+};
+
 }  // namespace
 
 class FirstFajrThread::Painter : public QWidget {
@@ -66,16 +110,10 @@ FirstFajrThread::FirstFajrThread(const QString& timeText, std::optional<double> 
     column->addWidget(m_thread, 0, Qt::AlignHCenter);
 
     const QColor muted = AppColors::mutedText(this);
-    auto* line = new QLabel;
+    auto* line = new FittedCaption(firstAdhanWord(), timeText, muted);
     line->setObjectName(QStringLiteral("firstFajrCaption"));
-    line->setTextFormat(Qt::RichText);
-    line->setAlignment(Qt::AlignCenter);
-    line->setWordWrap(false);
-    line->setText(QStringLiteral("<span style=\"font-size:10.5px; font-weight:600; color:%1\">%2</span>"
-                                 "<span style=\"font-size:11.5px; font-weight:700; color:%1\">%3</span>")
-                      .arg(muted.name(), firstAdhanWord().toHtmlEscaped(), timeText.toHtmlEscaped()));
     line->setAccessibleName(caption());
-    column->addWidget(line, 0, Qt::AlignHCenter);
+    column->addWidget(line);
 }
 
 QString FirstFajrThread::caption() const { return firstAdhanWord() + m_timeText; }

@@ -141,8 +141,8 @@ void HeroFrame::paintEvent(QPaintEvent*) {
         QPainterPath shape;
         shape.addRoundedRect(card, kRadius, kRadius);
         {
-            // The shadow: a little narrower than the card, 6 down and
-            // blurred 16, so all of its soft edge, round corners included,
+            // The shadow: a little narrower than the card, 8 down and
+            // blurred 18, so all of its soft edge, round corners included,
             // lies inside the frame instead of being cut square at its sides
             // and bottom.
             QImage shadow(image.size(), QImage::Format_ARGB32_Premultiplied);

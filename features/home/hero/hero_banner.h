@@ -30,8 +30,8 @@ class HeroFrame : public QWidget {
 
 public:
     static constexpr qreal kRadius = 20;
-    static constexpr int kShadowRoom = 22;  // below the frame, for its shadow
-    static constexpr int kShadowBlur = 16;  // how far the shadow's edge spreads
+    static constexpr int kShadowRoom = 26;  // below the frame, for its shadow
+    static constexpr int kShadowBlur = 18;  // how far the shadow's edge spreads
 
     explicit HeroFrame(QWidget* parent = nullptr);
 

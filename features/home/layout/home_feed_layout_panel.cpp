@@ -29,6 +29,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,6 +48,10 @@ constexpr double kSlide = 0.72;  // of a tile's height
 constexpr int kSlideMs = 260;
 constexpr int kSlideEndMs = 360;
 constexpr int kHoldMs = 500;  // press-and-hold before a drag starts
+constexpr int kLiftMs = 250;
+constexpr double kLiftScale = 0.025;   // growth of the lifted tile
+constexpr double kLiftElevation = 12;  // shadow depth of the lifted tile
+constexpr int kLiftMargin = 16;        // room around the lifted tile for its growth and shadow
 
 QColor onSurface(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
@@ -250,7 +255,8 @@ protected:
     }
 
 private:
-    const HomeFeedSectionMeta& m_meta;
+    // A copy: the tile builds its description as a local.
+    const HomeFeedSectionMeta m_meta;
     bool m_hidden = false;
 };
 
@@ -340,11 +346,10 @@ public:
     MoveButton* upButton() const { return m_up; }
     MoveButton* downButton() const { return m_down; }
 
-    void setState(bool hidden, bool moving, bool lifted) {
+    void setState(bool hidden, bool moving) {
         const bool hiddenChanged = hidden != m_hidden || !m_initialised;
         m_hidden = hidden;
         m_moving = moving;
-        m_lifted = lifted;
         m_initialised = true;
         m_icon->setHiddenLook(hidden);
         m_checkbox->setValue(!hidden);
@@ -383,8 +388,69 @@ private:
     QGraphicsOpacityEffect* m_opacity;
     bool m_hidden = false;
     bool m_moving = false;
-    bool m_lifted = false;
     bool m_initialised = false;
+};
+
+// The copy of a dragged tile drawn above the list: it grows a little and
+// casts a shadow as it lifts, so that the user sees what is held. It lives in
+// the list body rather than the column so that its growth and shadow are not
+// clipped at the column's edges.
+class LiftedTile : public QWidget {
+public:
+    LiftedTile(LayoutPreviewTile* tile, QWidget* parent) : QWidget(parent), m_tile(tile), m_face(tile->grab()) {
+        setObjectName(QStringLiteral("liftedTile"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        follow();
+        show();
+        raise();
+        m_anim.setStartValue(0.0);
+        m_anim.setEndValue(1.0);
+        m_anim.setDuration(kLiftMs);
+        m_anim.setEasingCurve(QEasingCurve::OutCubic);
+        connect(&m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_lift = v.toDouble();
+            update();
+        });
+        m_anim.start();
+    }
+
+    // Keeps the copy over the tile as the pointer moves it.
+    void follow() {
+        if (!m_tile) return;
+        const QRect r(m_tile->parentWidget()->mapTo(parentWidget(), m_tile->pos()), m_tile->size());
+        setGeometry(r.adjusted(-kLiftMargin, -kLiftMargin, kLiftMargin, kLiftMargin));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QSizeF size = QSizeF(m_face.deviceIndependentSize()) * (1 + kLiftScale * m_lift);
+        const QRectF box(QPointF(width() - size.width(), height() - size.height()) / 2, size);
+        // The shadow spreads and drops with the elevation; layered rounded
+        // boxes give it a soft edge without a blur pass on every frame.
+        const double elevation = kLiftElevation * m_lift;
+        const QColor shadow = withOpacity(Qt::black, 0.18);
+        p.setPen(Qt::NoPen);
+        constexpr int kLayers = 4;
+        for (int i = kLayers; i >= 1; --i) {
+            const double spread = elevation * i / kLayers / 2;
+            p.setBrush(withOpacity(shadow, shadow.alphaF() * m_lift / kLayers));
+            p.drawRoundedRect(box.adjusted(-spread, -spread, spread, spread).translated(0, elevation / 2), 20 + spread,
+                              20 + spread);
+        }
+        QPainterPath clip;
+        clip.addRoundedRect(box, 20, 20);
+        p.setClipPath(clip);
+        p.drawPixmap(box, m_face, QRectF(m_face.rect()));
+    }
+
+private:
+    QPointer<LayoutPreviewTile> m_tile;
+    QPixmap m_face;
+    QVariantAnimation m_anim;
+    double m_lift = 0;
 };
 
 // The tiles, placed by hand so that they can slide and be dragged.
@@ -417,7 +483,7 @@ public:
             t->downButton()->setAction(
                 i < last ? std::function<void()>([this, s, i] { m_panel->moveWithSlide(s, i, i + 2); })
                          : std::function<void()>());
-            t->setState(c.isHidden(s), m_panel->m_slide.contains(s), m_drag && m_drag->section == s);
+            t->setState(c.isHidden(s), m_panel->m_slide.contains(s));
         }
         place(false);
     }
@@ -465,6 +531,7 @@ public:
         LayoutPreviewTile* t = m_tiles.value(m_drag->section);
         const int top = std::clamp(posInColumn.y() - m_grab.y(), 0, std::max(0, height() - t->height()));
         t->move(0, top);
+        if (m_lifted) m_lifted->follow();
         const int target = dropIndexFor(top + t->height() / 2);
         if (target != m_drag->target) {
             m_drag->target = target;
@@ -477,6 +544,7 @@ public:
         if (!m_drag) return;
         const Drag drag = *m_drag;
         m_drag.reset();
+        delete m_lifted;
         // The controller counts the target before the move.
         const int n = drag.target;
         m_panel->m_controller.reorder(drag.from, n > drag.from ? n + 1 : n);
@@ -499,6 +567,8 @@ private:
         if (from < 0) return;
         m_drag = Drag{m_pressSection, from, from};
         rebuild();
+        delete m_lifted;
+        m_lifted = new LiftedTile(m_tiles.value(m_pressSection), parentWidget());
     }
 
     // Where the dragged tile would land: the number of other tiles whose
@@ -539,6 +609,7 @@ private:
     QPoint m_pressPos;
     QPoint m_grab;
     std::optional<Drag> m_drag;
+    QPointer<LiftedTile> m_lifted;
 };
 
 LayoutPreviewTile::LayoutPreviewTile(HomeFeedSection section, TileColumn* column, QWidget* parent)
@@ -597,16 +668,16 @@ void LayoutPreviewTile::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool dark = isDark(this);
-    const bool raised = m_moving || m_lifted;
     QColor fill = dark ? (oledChosen() ? QColor(0x12, 0x12, 0x12) : QColor(0x25, 0x22, 0x1E)) : QColor(Qt::white);
-    QColor border = m_hidden ? withOpacity(onSurface(this), 0.08)
-                    : raised ? withOpacity(AppColors::gold(), 0.44)
-                             : withOpacity(AppColors::gold(), dark ? 0.16 : 0.12);
+    QColor border = m_hidden   ? withOpacity(onSurface(this), 0.08)
+                    : m_moving ? withOpacity(AppColors::gold(), 0.44)
+                               : withOpacity(AppColors::gold(), dark ? 0.16 : 0.12);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
-    // A soft shadow under a lifted or moving tile.
-    if (raised || !dark) {
+    // A soft shadow under a moving tile; the lifted copy of a dragged tile
+    // draws its own.
+    if (m_moving || !dark) {
         const QColor shadow =
-            raised ? withOpacity(AppColors::gold(), dark ? 0.12 : 0.18) : withOpacity(Qt::black, 0.035);
+            m_moving ? withOpacity(AppColors::gold(), dark ? 0.12 : 0.18) : withOpacity(Qt::black, 0.035);
         for (int i = 3; i >= 1; --i) {
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(shadow, shadow.alphaF() / i));

@@ -1,6 +1,7 @@
 #include "features/home/layout/home_feed_layout_panel.h"
 
 #include "core/services/registry.h"
+#include "ui/theme/app_fonts.h"
 #include "ui/widgets/app_toast.h"
 #include "ui/widgets/overlay_host.h"
 #include "features/home/layout/home_layout_controller.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -21,6 +23,7 @@ namespace {
 
 class HomeFeedLayoutPanelTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { AppFonts::install(qEnvironmentVariable("SABELUNE_DATA_DIR") + "/assets"); }
     void SetUp() override {
         prefs = std::make_unique<Preferences>(dir.file(QStringLiteral("prefs.json")));
         Preferences::setInstance(prefs.get());
@@ -156,6 +159,42 @@ TEST_F(HomeFeedLayoutPanelTest, PressAndHoldDragsATile) {
     EXPECT_EQ(controller->order.value(), HomeLayoutController::defaultOrder());
 }
 
+TEST_F(HomeFeedLayoutPanelTest, AHeldTileLiftsWithAScaledShadowedCopy) {
+    QWidget* t = tile(HomeFeedSection::hijriCalendar);
+    const QPoint grab(t->width() / 3, t->height() / 2);
+    sendMouse(t, QEvent::MouseButtonPress, grab);
+    QTest::qWait(850);  // the hold, then the lift
+    auto* lifted = panel->findChild<QWidget*>(QStringLiteral("liftedTile"));
+    ASSERT_TRUE(lifted);
+    ASSERT_TRUE(lifted->isVisible());
+
+    // The copy is drawn 2.5 % wider than the tile, centred on it, with a
+    // dark shadow dropped below it.
+    QImage img(lifted->size(), QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    lifted->render(&img, {}, {}, QWidget::DrawChildren);  // without the window's background
+    const int mid = img.height() / 2;
+    int left = -1, right = -1;
+    for (int x = 0; x < img.width(); ++x)
+        if (qAlpha(img.pixel(x, mid)) > 200) {
+            if (left < 0) left = x;
+            right = x;
+        }
+    EXPECT_NEAR(right - left + 1, t->width() * 1.025, 3);
+    EXPECT_NEAR((left + right) / 2.0, img.width() / 2.0, 2);
+    const QRgb below = img.pixel(img.width() / 2, img.height() / 2 + int(t->height() * 1.025 / 2) + 3);
+    EXPECT_GT(qAlpha(below), 0) << "shadow under the lifted tile";
+    EXPECT_LT(qGray(below), 60);
+
+    // The copy follows the pointer and goes when the tile is dropped.
+    const QRect before = lifted->geometry();
+    sendMouse(t, QEvent::MouseMove, grab + QPoint(0, 60));
+    EXPECT_EQ(lifted->geometry().top(), before.top() + 60);
+    sendMouse(t, QEvent::MouseButtonRelease, grab + QPoint(0, 60));
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->findChild<QWidget*>(QStringLiteral("liftedTile")));
+}
+
 TEST_F(HomeFeedLayoutPanelTest, ResetRestoresEverythingAndConfirms) {
     OverlayHost::attach(panel.get());
     for (auto s : {HomeFeedSection::hero, HomeFeedSection::qibla, HomeFeedSection::moonPhase})
@@ -183,3 +222,20 @@ TEST_F(HomeFeedLayoutPanelTest, ResetRestoresEverythingAndConfirms) {
 }
 
 }  // namespace
+
+// Each tile draws its own section's icon: two sections that share a glyph look
+// the same, and a section with another glyph looks different.
+TEST_F(HomeFeedLayoutPanelTest, TilesDrawTheirOwnSectionsIcon) {
+    auto icon = [&](HomeFeedSection s) {
+        for (auto* w : tile(s)->findChildren<QWidget*>()) {
+            if (w->size() == QSize(36, 36) && w->testAttribute(Qt::WA_TransparentForMouseEvents))
+                return w->grab().toImage();
+        }
+        return QImage();
+    };
+    const QImage date = icon(HomeFeedSection::dateRow);
+    ASSERT_FALSE(date.isNull());
+    EXPECT_EQ(date, icon(HomeFeedSection::hijriCalendar));
+    EXPECT_NE(date, icon(HomeFeedSection::hero));
+    EXPECT_NE(icon(HomeFeedSection::hero), icon(HomeFeedSection::prayerGrid));
+}

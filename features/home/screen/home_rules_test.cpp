@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLayout>
+#include <QTextDocument>
 
 namespace {
 
@@ -210,6 +212,29 @@ TEST(FirstFajrThread, MarkerRunsFromTheFirstAdhanToFajr) {
     EXPECT_DOUBLE_EQ(FirstFajrThread::markerX(w, -0.5), w - 3);
     EXPECT_DOUBLE_EQ(FirstFajrThread::markerX(w, 0.5), w / 2);
     EXPECT_NE(FirstFajrThread::nightColor(true), FirstFajrThread::nightColor(false));
+}
+
+TEST(FirstFajrThread, CaptionShrinksIntoANarrowCellOnOneLine) {
+    FirstFajrThread thread(QStringLiteral("03:41"), std::nullopt);
+    auto* caption = thread.findChild<QLabel*>(QStringLiteral("firstFajrCaption"));
+    ASSERT_NE(caption, nullptr);
+    const auto drawnWidth = [caption] {
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(caption->font());
+        doc.setHtml(caption->text());
+        return doc.idealWidth();
+    };
+    const int natural = thread.sizeHint().width();
+    thread.show();
+    for (const int width : {natural + 20, natural / 2}) {
+        SCOPED_TRACE(width);
+        thread.resize(width, thread.sizeHint().height());
+        thread.layout()->setGeometry(thread.rect());
+        EXPECT_LE(caption->geometry().right(), thread.width());
+        EXPECT_LE(drawnWidth(), caption->width() + 1);
+        EXPECT_FALSE(caption->wordWrap());
+    }
 }
 
 TEST(HomeCardColours, FollowThemeFeaturedAndOled) {

@@ -136,7 +136,7 @@ public:
         nearestRequests.append(QStringLiteral("other"));
         co_return std::nullopt;
     }
-    QCoro::Task<CityModel> normalizeMushafSelection(CityModel city) override {
+    QCoro::Task<CityModel> normalizeLibyanSelection(CityModel city) override {
         co_return normalized.value(city.id, city);
     }
 };

@@ -396,7 +396,9 @@ ThumnCardBody::ThumnCardBody(ThumnCardData data, ThumnCardActions actions, QWidg
         // The glyph stands on the right whatever the interface's direction.
         pill->setLayoutDirection(Qt::RightToLeft);
         pill->setObjectName(QStringLiteral("thumnCardSajda"));
-        heads->addWidget(pill, 0, Qt::AlignRight);
+        // At the start edge: a plain right alignment is mirrored to the left
+        // in this right-to-left column.
+        heads->addWidget(pill, 0, Qt::AlignLeading);
     }
     heads->addStretch(1);
     identity->addLayout(heads, 1);

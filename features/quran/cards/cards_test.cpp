@@ -190,7 +190,16 @@ TEST_F(QuranCardsTest, TheHizbTrackMarksTheCurrentEighthAndStepsToTheOthers) {
     ThumnCardActions actions;
     actions.step = [&](int id) { steppedTo = id; };
     ThumnCardBody body(data, actions);
-    EXPECT_TRUE(named<QWidget>(&body, "thumnCardSajda"));
+    QWidget* sajda = named<QWidget>(&body, "thumnCardSajda");
+    ASSERT_TRUE(sajda);
+    // The pill stands at the start (right) edge, under the start of the meta
+    // line, not across at the line's end.
+    body.resize(480, 700);
+    body.show();
+    QTest::qWait(30);
+    const auto rightEdge = [&](QWidget* w) { return w->mapTo(&body, QPoint(w->width(), 0)).x(); };
+    EXPECT_EQ(rightEdge(sajda), rightEdge(named<QWidget>(&body, "thumnCardMeta")));
+    body.hide();
     auto* current = named<QAbstractButton>(&body, "thumnDivision6");
     ASSERT_TRUE(current);
     EXPECT_TRUE(current->isChecked());
@@ -328,6 +337,16 @@ TEST_F(QuranCardsTest, TheInformationScreenStepsTheTextSizeAndCopiesThePlainText
     EXPECT_TRUE(screen.smallerButton()->isEnabled());
     screen.copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), facts.plainText());
+
+    // The title keeps to one line: whole in a wide bar, cut with an ellipsis
+    // in one too narrow for it.
+    screen.resize(600, 700);
+    screen.show();
+    QTest::qWait(30);
+    EXPECT_EQ(screen.shownTitle(), QStringLiteral("عن السورة"));
+    screen.resize(300, 700);
+    QTest::qWait(30);
+    EXPECT_TRUE(screen.shownTitle().endsWith(QChar(0x2026))) << screen.shownTitle().toStdString();
 }
 
 }  // namespace

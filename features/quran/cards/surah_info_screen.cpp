@@ -34,7 +34,25 @@ QColor muted(const QWidget* context) {
     return AppColors::trueBlack() ? QColor::fromRgba(0xFFA3A3A3) : QColor::fromRgba(0xFFA29E94);
 }
 
+// The bar's title: one line that ends in an ellipsis when the bar is too
+// narrow for it, rather than being cut off mid-letter.
+class ElidedTitle : public QLabel {
+public:
+    using QLabel::QLabel;
+    QString shownText() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.setFont(font());
+        p.drawText(contentsRect(), int(alignment()), shownText());
+    }
+};
+
 }  // namespace
+
+QString SurahInfoScreen::shownTitle() const { return static_cast<const ElidedTitle*>(m_title)->shownText(); }
 
 SurahInfoScreen::SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah onOpenAyah, QWidget* parent)
     : QWidget(parent), m_facts(std::move(facts)) {
@@ -52,8 +70,10 @@ SurahInfoScreen::SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah o
     bar->addWidget(back);
     bar->addSpacing(4);
     bar->addWidget(new FaIcon(faSolid(0xF05A), 16, AppColors::gold(), this));
-    QLabel* title =
-        cardLabel(QCoreApplication::translate("SurahInfoScreen", "عن السورة"), cardFont(17, 700), ink(this), this);
+    auto* title = new ElidedTitle(QCoreApplication::translate("SurahInfoScreen", "عن السورة"), this);
+    title->setFont(cardFont(17, 700));
+    setTextColour(title, ink(this));
+    title->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     m_title = title;
     title->setObjectName(QStringLiteral("surahInfoTitle"));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

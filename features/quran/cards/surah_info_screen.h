@@ -19,6 +19,8 @@ public:
     SurahInfoScreen(SurahInfoFacts facts, SurahInfoView::OpenAyah onOpenAyah, QWidget* parent = nullptr);
 
     SurahInfoView* view() const { return m_view; }
+    // The title as the bar draws it at its present width.
+    QString shownTitle() const;
     SquareGlyphButton* smallerButton() const { return m_smaller; }
     SquareGlyphButton* largerButton() const { return m_larger; }
     void copy();

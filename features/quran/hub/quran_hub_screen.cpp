@@ -23,11 +23,16 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 constexpr int kEntranceMs = 560;
 
 QuranController* quran() { return Registry::instance().tryFind<QuranController>(); }
+// The position as far as it is known without building it: a banner drawn
+// before the hub is first seen names no surah yet.
+QuranController* builtQuran() { return Registry::instance().isBuilt<QuranController>() ? quran() : nullptr; }
 
 // The continue-reading card: a warm gradient face, the label row, the
 // place, and a round arrow at the end.
@@ -216,7 +221,18 @@ QuranHubScreen::QuranHubScreen(QuranHubHooks hooks, bool showBackButton, QWidget
     m_scroll->contentLayout()->addWidget(m_columnWidget);
     m_scroll->contentLayout()->addStretch(1);
     build();
+    // Page, juz and the day's figures are composed once; a new choice of
+    // digits builds the page again, as a new theme does.
+    m_numberStyle = followNumberStyle([this] { build(); });
+}
 
+QuranHubScreen::~QuranHubScreen() = default;
+
+void QuranHubScreen::followReader() {
+    // The shell builds its pages with home: the reading position, and the
+    // print's ayah regions it stands on, are found when the hub is first
+    // seen, not at every start.
+    if (std::exchange(m_followingReader, true)) return;
     startDetached(loadLastPage());
     if (QuranController* controller = quran()) {
         QPointer<QuranHubScreen> self(this);
@@ -224,12 +240,7 @@ QuranHubScreen::QuranHubScreen(QuranHubHooks hooks, bool showBackButton, QWidget
             if (self && hubBannerPage(page) != self->m_lastPage) startDetached(self->followPage(page));
         });
     }
-    // Page, juz and the day's figures are composed once; a new choice of
-    // digits builds the page again, as a new theme does.
-    m_numberStyle = followNumberStyle([this] { build(); });
 }
-
-QuranHubScreen::~QuranHubScreen() = default;
 
 void QuranHubScreen::build() {
     m_palette = QuranHubPalette::of(this);
@@ -404,7 +415,7 @@ QString QuranHubScreen::bannerSubtitle() const { return m_bannerSubtitle ? m_ban
 void QuranHubScreen::refreshBanner() {
     std::optional<QString> name;
     std::optional<int> juz;
-    if (QuranController* controller = quran()) {
+    if (QuranController* controller = builtQuran()) {
         if (const auto chrome = controller->peekChromeForLibyanPage(m_lastPage)) {
             name = chrome->surahName;
             // An unknown juz is handed as 0 and left off the line.
@@ -481,6 +492,7 @@ bool QuranHubScreen::event(QEvent* e) {
     // the user first sees the hub.
     if (e->type() == QEvent::Show && m_entrance->status() == AnimationController::Status::dismissed)
         m_entrance->forward();
+    if (e->type() == QEvent::Show) followReader();
     return QWidget::event(e);
 }
 

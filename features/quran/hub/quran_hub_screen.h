@@ -95,6 +95,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
+    void followReader();
     QCoro::Task<void> loadLastPage();
     QCoro::Task<void> followPage(int page);
     void build();
@@ -120,6 +121,7 @@ private:
     QList<QuranHubStaggerBlock*> m_blocks;
     AnimationController* m_entrance = nullptr;
     Subscription m_pageListener;
+    bool m_followingReader = false;
     std::vector<Subscription> m_numberStyle;
     qreal m_inset = -1;
     QMetaObject::Connection m_laneConnection;

@@ -312,18 +312,19 @@ void QuranHubKhatmaWardCard::build() {
     titles->addWidget(sub);
     top->addLayout(titles, 1);
     if (doneToday()) {
-        auto* chip = new QWidget;
+        // A pill: its corners are half its fixed height. It only marks the
+        // day, so presses go through to the card under it.
+        auto* chip = new StudyTapCard({}, m_palette.accentTint(accent), QColor(), 12);
+        chip->setFixedHeight(24);
+        chip->setFocusPolicy(Qt::NoFocus);
+        chip->setAttribute(Qt::WA_TransparentForMouseEvents);
         chip->setObjectName(QStringLiteral("khatmaDoneChip"));
         auto* chipRow = new QHBoxLayout(chip);
-        chipRow->setContentsMargins(10, 4, 10, 4);
+        chipRow->setContentsMargins(10, 0, 10, 0);
         chipRow->setSpacing(5);
         chipRow->addWidget(new FaIcon(faSolid(0xF058), 12, accent));
         chipRow->addWidget(
             new StudyText(QCoreApplication::translate("QuranHub", "أُنجز"), studyFont(12, 700), accent, 1));
-        chip->setAutoFillBackground(true);
-        QPalette pal = chip->palette();
-        pal.setColor(QPalette::Window, m_palette.accentTint(accent));
-        chip->setPalette(pal);
         top->addWidget(chip, 0, Qt::AlignVCenter);
     }
     column->addLayout(top);

@@ -42,6 +42,14 @@ private:
     bool m_marked;
 };
 
+// The times are set in tabular figures, so the columns of digits line up
+// from row to row (where the Qt at hand applies font features).
+QFont timeFont(int weight) {
+    AppTextStyle style = lightTheme().text.bodyMedium.withSize(15).withWeight(weight);
+    style.features << QStringLiteral("tnum");
+    return style.font();
+}
+
 }  // namespace
 
 TodaySheetContent todaySheetContent(const TodaySheetInputs& in) {
@@ -148,8 +156,8 @@ void TodaySheetBody::rebuild() {
             line->addWidget(new StudyText(row.countdown, studyFont(12, 700), AppColors::gold(), 1), 0,
                             Qt::AlignVCenter);
         line->addWidget(
-            new StudyText(row.time, studyFont(15, row.marked ? 900 : 700), row.marked ? AppColors::gold() : muted, 1),
-            0, Qt::AlignVCenter);
+            new StudyText(row.time, timeFont(row.marked ? 900 : 700), row.marked ? AppColors::gold() : muted, 1), 0,
+            Qt::AlignVCenter);
         m_column->addWidget(face);
     }
     if (m_content.tomorrowLine) {

@@ -5,9 +5,14 @@
 #include "ui/theme/app_fonts.h"
 #include "ui/theme/app_text_styles.h"
 #include "data/quran/fahras_tab_labels.h"
+#include "core/services/registry.h"
+#include "platform/base/observable.h"
+#include "features/quran_base/names/sura_name_font.h"
 #include "features/quran_base/names/surah_name_glyph.h"
+#include "features/quran_base/view/labels/mushaf_print_labels.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -198,6 +203,117 @@ void IndexTile::setSubtitle(const QString& subtitle) {
 
 QSize IndexTile::sizeHint() const { return QSize(320, 84); }
 
+void IndexTile::setSubtitleSpans(QList<FahrasSubtitleSpan> spans, const QString& suffix) {
+    m_spans = std::move(spans);
+    m_suffix = suffix;
+    // The names appear in the print's lettering once its labels load.
+    if (!m_labelsRevision)
+        if (auto* labels = Registry::instance().tryFind<MushafPrintLabels>())
+            m_labelsRevision =
+                std::make_shared<Subscription>(labels->revision.subscribe([this](const int&) { update(); }));
+    update();
+}
+
+void IndexTile::setSubtitleSuffix(const QString& suffix) {
+    if (suffix == m_suffix) return;
+    m_suffix = suffix;
+    update();
+}
+
+struct IndexTile::LaidSpan {
+    qreal width = 0;
+    QString text;         // drawn as text when there is no label
+    PrintLabelRef label;  // else the print's lettering
+    qreal labelScale = 0;
+    bool namesFont = false;  // a juz glyph in the names face
+    qreal fontSize = 12.5;   // of text, before the fit
+    qreal fit = 1;           // the line's scale-down to its room
+};
+
+QList<IndexTile::LaidSpan> IndexTile::laidSpans(qreal room) const {
+    QList<LaidSpan> out;
+    if (m_spans.isEmpty()) return out;
+    const MushafPrintLabels* labels = Registry::instance().tryFind<MushafPrintLabels>();
+    static const bool namesFont = QFontDatabase::families().contains(SuraNameFont::kNamesFamily);
+    const QFont text = tileFont(12.5, 500);
+    qreal total = 0;
+    const auto textSpan = [&](const QString& t) {
+        LaidSpan laid;
+        laid.text = t;
+        laid.width = QFontMetricsF(text).horizontalAdvance(t);
+        return laid;
+    };
+    using K = FahrasSubtitleSpan::Kind;
+    for (const FahrasSubtitleSpan& span : m_spans) {
+        LaidSpan laid = textSpan(span.text);
+        if ((span.kind == K::surah || span.kind == K::hizb) && labels && span.number > 0) {
+            if (PrintLabelRef label = span.kind == K::surah ? labels->surah(span.number) : labels->hizb(span.number)) {
+                laid.label = label;
+                // The print draws hizb numbers a quarter larger than names.
+                laid.labelScale = SuraNameFont::scaleFor(1.0, span.size) * (span.kind == K::hizb ? 1.25 : 1.0);
+                laid.width = label->bounds().width() * laid.labelScale;
+            }
+        } else if (span.kind == K::juz && namesFont && span.number > 0) {
+            QFont face(SuraNameFont::kNamesFamily);
+            laid.fontSize = span.size * 1.4;
+            setLogicalPixelSize(face, laid.fontSize);
+            laid.text = SuraNameFont::juzGlyph(span.number);
+            laid.namesFont = true;
+            laid.width = QFontMetricsF(face).horizontalAdvance(laid.text);
+        }
+        total += laid.width;
+        out.push_back(laid);
+    }
+    if (!m_suffix.isEmpty()) {
+        out.push_back(textSpan(m_suffix));
+        total += out.last().width;
+    }
+    // Scaled down together, never up, to keep to one line.
+    if (total > room && total > 0) {
+        const qreal fit = room / total;
+        for (LaidSpan& laid : out) {
+            laid.width *= fit;
+            laid.labelScale *= fit;
+            laid.fit = fit;
+        }
+    }
+    return out;
+}
+
+QList<qreal> IndexTile::spanWidths(qreal room) const {
+    QList<qreal> widths;
+    for (const LaidSpan& laid : laidSpans(room)) widths << laid.width;
+    return widths;
+}
+
+void IndexTile::paintSpans(QPainter& p, const QRectF& line, bool dark) const {
+    const QColor ink = AppColors::mutedTextFor(dark);
+    // Right to left from the tile's reading edge.
+    qreal x = line.right();
+    for (const LaidSpan& laid : laidSpans(line.width())) {
+        const QRectF box(x - laid.width, line.top(), laid.width, line.height());
+        x -= laid.width;
+        if (laid.label) {
+            const QRectF b = laid.label->bounds();
+            p.save();
+            p.translate(box.left() - b.left() * laid.labelScale,
+                        box.center().y() - (b.top() + b.height() / 2) * laid.labelScale);
+            p.scale(laid.labelScale, laid.labelScale);
+            p.fillPath(laid.label->path(), ink);
+            p.restore();
+            continue;
+        }
+        QFont font = laid.namesFont ? QFont(SuraNameFont::kNamesFamily) : tileFont(12.5, 500);
+        setLogicalPixelSize(font, laid.fontSize * laid.fit);
+        p.setFont(font);
+        p.setPen(ink);
+        QTextOption option(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+        option.setTextDirection(Qt::RightToLeft);
+        option.setWrapMode(QTextOption::NoWrap);
+        p.drawText(box, laid.text, option);
+    }
+}
+
 void IndexTile::paintContent(QPainter& p, bool dark) {
     const QRectF star(width() - 14 - 42, (height() - 42) / 2.0, 42, 42);
     paintNumberStar(p, star, number(), current(), dark);
@@ -224,6 +340,11 @@ void IndexTile::paintContent(QPainter& p, bool dark) {
         const double line = titleBox.height() / 2;
         p.drawText(QRectF(titleBox.left(), titleBox.top() - line * 0.15, titleBox.width(), line), lines.at(0), option);
         p.drawText(QRectF(titleBox.left(), titleBox.top() + line * 0.85, titleBox.width(), line), lines.at(1), option);
+    }
+    const QRectF subtitleLine(text.left(), titleBox.bottom(), text.width(), text.height() - titleBox.height());
+    if (!m_spans.isEmpty()) {
+        paintSpans(p, subtitleLine, dark);
+        return;
     }
     const QFont subFont = tileFont(12.5, 500);
     p.setFont(subFont);

@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class PrintedNameGlyph;
+class Subscription;
 
 // The rows of the Quran index. Each is one tap target (mouse, Enter or
 // Space) drawn as a rounded tile with the number in an eight-point star;
@@ -66,6 +69,17 @@ private:
     int m_nameLine = 0;  // the height of the name's line, above the kind
 };
 
+// One stretch of an index tile's subtitle: plain text, or a surah, juz or
+// hizb name in the print's own lettering, written out as `text` until (or
+// where) the lettering is at hand.
+struct FahrasSubtitleSpan {
+    enum class Kind { text, surah, juz, hizb };
+    Kind kind = Kind::text;
+    int number = 0;
+    QString text;
+    qreal size = 12.5;  // a name's lettering size; text takes the line's
+};
+
 // A naqza, juz, hizb or thumn: the star, a title of at most two lines and
 // one subtitle line.
 class IndexTile : public FahrasTile {
@@ -78,6 +92,14 @@ public:
     const QString& subtitle() const { return m_subtitle; }
     void setTitle(const QString& title);
     void setSubtitle(const QString& subtitle);
+    // The subtitle drawn as these spans, then `suffix` as text, on one line
+    // scaled down to fit; the plain subtitle stays its accessible text.
+    void setSubtitleSpans(QList<FahrasSubtitleSpan> spans, const QString& suffix);
+    void setSubtitleSuffix(const QString& suffix);
+    const QList<FahrasSubtitleSpan>& subtitleSpans() const { return m_spans; }
+    // Each span's width on the line as drawn now, in the spans' order, the
+    // suffix last; empty without spans.
+    QList<qreal> spanWidths(qreal room) const;
     QSize sizeHint() const override;
     // The title on at most two lines, the second ending in an ellipsis when
     // the title is longer still.
@@ -87,7 +109,14 @@ protected:
     void paintContent(QPainter& painter, bool dark) override;
 
 private:
+    struct LaidSpan;
+    QList<LaidSpan> laidSpans(qreal room) const;
+    void paintSpans(QPainter& painter, const QRectF& line, bool dark) const;
+
     QString m_title;
     QString m_subtitle;
     bool m_quranTitle;
+    QList<FahrasSubtitleSpan> m_spans;
+    QString m_suffix;
+    std::shared_ptr<Subscription> m_labelsRevision;  // repaints as the print's labels load
 };

@@ -34,6 +34,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,6 +46,7 @@ QColor background(bool dark) {
 }
 
 // One of the five tabs: its word centred, gold and heavier when selected.
+// A change of selection eases the tint and the word's colour in and out.
 class FahrasTabButton : public QAbstractButton {
 public:
     FahrasTabButton(const QString& word, QWidget* parent) : QAbstractButton(parent) {
@@ -55,17 +57,48 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setMinimumHeight(40);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setProperty("wordSize", 16);
+        setProperty("selectedAmount", 0.0);
+        m_fade.setDuration(kSelectionMs);
+        m_fade.setEasingCurve(QEasingCurve::OutCubic);
+        QObject::connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            m_selected = value.toReal();
+            setProperty("selectedAmount", m_selected);
+            update();
+        });
+        QObject::connect(this, &QAbstractButton::toggled, this, [this](bool on) {
+            m_fade.stop();
+            m_fade.setStartValue(m_selected);
+            m_fade.setEndValue(on ? 1.0 : 0.0);
+            // Not yet on screen: nothing to ease, the tab is drawn as it ends.
+            if (isVisible()) {
+                m_fade.start();
+            } else {
+                m_selected = on ? 1.0 : 0.0;
+                setProperty("selectedAmount", m_selected);
+            }
+        });
     }
     QSize sizeHint() const override { return QSize(60, 40); }
+    void setCompact(bool compact) {
+        if (compact == m_compact) return;
+        m_compact = compact;
+        setProperty("wordSize", compact ? 14 : 16);
+        update();
+    }
+    // How far the tab stands selected, 0 to 1, along its eased change.
+    qreal selectedAmount() const { return m_selected; }
+
+    static constexpr int kSelectionMs = 180;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const bool dark = AppColors::isDark(this);
-        if (isChecked()) {
+        if (m_selected > 0) {
             QColor tint = AppColors::gold();
-            tint.setAlphaF(0.16);
+            tint.setAlphaF(0.16 * m_selected);
             p.setPen(Qt::NoPen);
             p.setBrush(tint);
             p.drawRoundedRect(QRectF(rect()).adjusted(2, 3, -2, -3), 12, 12);
@@ -75,9 +108,12 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 2.5, -1.5, -2.5), 12, 12);
         }
-        const QColor ink =
-            isChecked() ? (dark ? AppColors::gold() : QColor(0x8A, 0x68, 0x2A)) : AppColors::mutedTextFor(dark);
-        p.setFont(AppTextStyles::fahrasTabLabel(ink, isChecked() ? 800 : 600, 16).font());
+        const QColor gold = dark ? AppColors::gold() : QColor(0x8A, 0x68, 0x2A);
+        const QColor muted = AppColors::mutedTextFor(dark);
+        const auto mix = [t = m_selected](int a, int b) { return qRound(a + (b - a) * t); };
+        const QColor ink(mix(muted.red(), gold.red()), mix(muted.green(), gold.green()), mix(muted.blue(), gold.blue()),
+                         mix(muted.alpha(), gold.alpha()));
+        p.setFont(AppTextStyles::fahrasTabLabel(ink, isChecked() ? 800 : 600, m_compact ? 14 : 16).font());
         p.setPen(ink);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -88,6 +124,11 @@ protected:
         }
         QAbstractButton::keyPressEvent(event);
     }
+
+private:
+    QVariantAnimation m_fade;
+    qreal m_selected = 0;
+    bool m_compact = false;
 };
 
 }  // namespace
@@ -103,11 +144,25 @@ QString surahJuzText(const QString& surahName, int juz) {
     return surah + QStringLiteral(" · ") + SuraNameFont::juzLabel(juz);
 }
 
+// The same surah and juz as names in the print's lettering, then `rest`.
+QList<FahrasSubtitleSpan> surahJuzSpans(const QString& surahName, std::optional<int> surah, int juz,
+                                        QList<FahrasSubtitleSpan> rest = {}) {
+    using K = FahrasSubtitleSpan::Kind;
+    QList<FahrasSubtitleSpan> spans{
+        {K::surah, surah.value_or(0), QCoreApplication::translate("SurahListScreen", "سورة %1").arg(surahName)},
+        {K::text, 0, QStringLiteral(" · ")},
+        {K::juz, juz, SuraNameFont::juzLabel(juz)}};
+    spans << rest;
+    return spans;
+}
+
 QCoro::Task<void> resolveThumnTile(QuranController* controller, QPointer<IndexTile> tile, ThumunModel thumn,
                                    QString subtitle) {
     const std::optional<ThumnOpeningLocation> location = co_await controller->resolveThumnOpeningLocation(thumn);
     if (!tile) co_return;
-    tile->setSubtitle(Fahras::withPage(subtitle, location ? std::optional<int>(location->page) : std::nullopt, true));
+    const std::optional<int> page = location ? std::optional<int>(location->page) : std::nullopt;
+    tile->setSubtitle(Fahras::withPage(subtitle, page, true));
+    tile->setSubtitleSuffix(Fahras::withPage(QString(), page, true));
     const QString title = co_await controller->resolveThumnDisplayTitle(thumn);
     if (!tile) co_return;
     if (!title.trimmed().isEmpty()) tile->setTitle(title);
@@ -358,8 +413,9 @@ void SurahListScreen::openRow(FahrasTile* tile, std::function<QCoro::Task<bool>(
 }
 
 FahrasTile* SurahListScreen::thumnTile(const ThumunModel& thumn, int number, const QString& fallbackTitle,
-                                       const QString& subtitle) {
+                                       const QString& subtitle, QList<FahrasSubtitleSpan> spans) {
     auto* tile = new IndexTile(number, fallbackTitle, Fahras::withPage(subtitle, std::nullopt, false), true);
+    if (!spans.isEmpty()) tile->setSubtitleSpans(std::move(spans), Fahras::withPage(QString(), std::nullopt, false));
     QuranController* controller = m_controller;
     QPointer<IndexTile> guard = tile;
     tile->setOnFirstShown(
@@ -442,21 +498,30 @@ void SurahListScreen::rebuildList() {
         for (const ThumunModel& t : rows) {
             const QString vocal = c->vocalizedSurahName(t.surah, t.surahNumber);
             FahrasTile* tile = nullptr;
+            using K = FahrasSubtitleSpan::Kind;
             if (tab == FahrasTab::naqza) {
+                const QString naqza =
+                    QCoreApplication::translate("SurahListScreen", "النقزة %1").arg(formatNumber(t.naqza));
                 tile = thumnTile(
-                    t, t.naqza, t.name,
-                    surahJuzText(vocal, t.juz) + QStringLiteral(" · ") +
-                        QCoreApplication::translate("SurahListScreen", "النقزة %1").arg(formatNumber(t.naqza)));
+                    t, t.naqza, t.name, surahJuzText(vocal, t.juz) + QStringLiteral(" · ") + naqza,
+                    surahJuzSpans(vocal, t.surahNumber, t.juz, {{K::text, 0, QStringLiteral(" · ") + naqza}}));
             } else if (tab == FahrasTab::hizb) {
                 tile = thumnTile(t, t.hizb, t.name,
-                                 surahJuzText(vocal, t.juz) + QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb));
+                                 surahJuzText(vocal, t.juz) + QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb),
+                                 surahJuzSpans(vocal, t.surahNumber, t.juz,
+                                               {{K::text, 0, QStringLiteral(" · ")},
+                                                {K::hizb, t.hizb, SuraNameFont::hizbLabel(t.hizb)}}));
             } else {
-                tile = thumnTile(
-                    t, t.id, t.name,
-                    vocal + QStringLiteral(" · ") +
-                        QCoreApplication::translate("SurahListScreen", "جزء %1").arg(formatNumber(t.juz)) +
-                        QStringLiteral(" · ") + SuraNameFont::hizbLabel(t.hizb) + QStringLiteral(" · ") +
-                        QCoreApplication::translate("SurahListScreen", "ربع %1").arg(formatNumber(t.quarter)));
+                const QString head = vocal + QStringLiteral(" · ") +
+                                     QCoreApplication::translate("SurahListScreen", "جزء %1").arg(formatNumber(t.juz)) +
+                                     QStringLiteral(" · ");
+                const QString quarter =
+                    QStringLiteral(" · ") +
+                    QCoreApplication::translate("SurahListScreen", "ربع %1").arg(formatNumber(t.quarter));
+                tile = thumnTile(t, t.id, t.name, head + SuraNameFont::hizbLabel(t.hizb) + quarter,
+                                 {{K::text, 0, head},
+                                  {K::hizb, t.hizb, SuraNameFont::hizbLabel(t.hizb), 13},
+                                  {K::text, 0, quarter}});
             }
             add(
                 tile, [tab, t](const Fahras::ReaderPosition& p) { return Fahras::isCurrent(tab, t, p); },
@@ -480,7 +545,9 @@ void SurahListScreen::rebuildList() {
                                              ? QCoreApplication::translate("SurahListScreen", "من سورة %1 · الجزء %2")
                                                    .arg(formatNumber(r.start.surahNum), formatNumber(juz))
                                              : surahJuzText(r.surahName, juz);
-                tile = thumnTile(*r.firstThumn, juz, r.firstThumn->name, subtitle);
+                tile = thumnTile(*r.firstThumn, juz, r.firstThumn->name, subtitle,
+                                 r.surahName.isEmpty() ? QList<FahrasSubtitleSpan>{}
+                                                       : surahJuzSpans(r.surahName, r.start.surahNum, juz));
             } else {
                 const QString title = r.surahName.isEmpty()
                                           ? QCoreApplication::translate("SurahListScreen", "من سورة %1")
@@ -626,6 +693,7 @@ void SurahListScreen::applyCompactness() {
     const bool compact = compactLandscapeSheet();
     if (m_handle) m_handle->setVariant(compact ? QStringLiteral("surahIndexCompact") : QStringLiteral("surahIndex"));
     if (m_searchIcon) m_searchIcon->setIconSize(compact ? 20 : 25);
+    for (QAbstractButton* tab : m_tabButtons) static_cast<FahrasTabButton*>(tab)->setCompact(compact);
     if (m_title) {
         QFont font = m_title->font();
         setLogicalPixelSize(font, m_handle ? (compact ? 20 : 23) : 20);

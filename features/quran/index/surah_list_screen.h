@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/quran/index/fahras_lists.h"
+#include "features/quran/index/fahras_tiles.h"
 #include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>
@@ -90,7 +91,8 @@ private:
     void clearQuery();
     void navigated();
     void openRow(FahrasTile* tile, std::function<QCoro::Task<bool>()> action);
-    FahrasTile* thumnTile(const ThumunModel& thumn, int number, const QString& fallbackTitle, const QString& subtitle);
+    FahrasTile* thumnTile(const ThumunModel& thumn, int number, const QString& fallbackTitle, const QString& subtitle,
+                          QList<FahrasSubtitleSpan> spans = {});
     int wantedColumns() const;
     void applyScrollBarColours();
     void setContent(QWidget* content, bool rows);

@@ -5,6 +5,7 @@
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/controller/test_support/small_quran.h"
 #include "features/quran/index/fahras_tiles.h"
+#include "features/quran_base/view/labels/test_support/registered_labels.h"
 #include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
@@ -140,9 +141,28 @@ TEST_F(SurahListScreenTest, InTheReadersSheetTheIndexTurnsToTheTabTheReaderAsksF
     EXPECT_EQ(sheet.tab(), FahrasTab::juz);
 
     sheet.resize(900, 500);
+    sheet.show();
+    QTest::qWait(30);
     EXPECT_TRUE(sheet.compactLandscapeSheet()) << "a short landscape window";
     route->resize(900, 500);
+    QTest::qWait(30);
     EXPECT_FALSE(route->compactLandscapeSheet()) << "only the sheet";
+    // The compact sheet writes its tab words smaller; the route keeps them.
+    EXPECT_EQ(sheet.tabButton(FahrasTab::surah)->property("wordSize").toInt(), 14);
+    EXPECT_EQ(route->tabButton(FahrasTab::surah)->property("wordSize").toInt(), 16);
+    sheet.resize(900, 700);
+    QTest::qWait(30);
+    EXPECT_EQ(sheet.tabButton(FahrasTab::surah)->property("wordSize").toInt(), 16) << "tall enough again";
+
+    // A tab chosen on screen takes its tint over a short eased change, and
+    // the tab it leaves gives its own up along the same change.
+    QAbstractButton* from = route->tabButton(FahrasTab::surah);
+    QAbstractButton* to = route->tabButton(FahrasTab::hizb);
+    EXPECT_DOUBLE_EQ(from->property("selectedAmount").toDouble(), 1.0);
+    to->click();
+    EXPECT_LT(to->property("selectedAmount").toDouble(), 1.0) << "not at once";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return to->property("selectedAmount").toDouble() == 1.0; }, 1000));
+    EXPECT_DOUBLE_EQ(from->property("selectedAmount").toDouble(), 0.0);
 
     EXPECT_DOUBLE_EQ(quranIndexSheetHeight(699), 0.95);
     EXPECT_DOUBLE_EQ(quranIndexSheetHeight(700), 0.92);
@@ -181,6 +201,41 @@ TEST_F(SurahListScreenTest, AnUnreadableJuzTableLeavesTheJuzTabEmptyAndTheIndexW
     s->selectTab(FahrasTab::hizb);
     QTest::qWait(30);
     EXPECT_FALSE(s->tiles().empty());
+}
+
+// A tile's subtitle names the surah and the hizb in the print's lettering
+// once its labels load, the text between them unchanged, and the whole line
+// shrinks to the room it has.
+TEST(IndexTileSubtitle, NamesTurnToThePrintsLetteringAndTheLineFitsItsRoom) {
+    RegisteredLabels labels;
+    using K = FahrasSubtitleSpan::Kind;
+    IndexTile tile(1, QStringLiteral("الفاتحة"), QStringLiteral("سورة الفاتحة · الحزب 1 · الصفحة 1"), true);
+    tile.setSubtitleSpans({{K::surah, 1, QStringLiteral("سورة الفاتحة")},
+                           {K::text, 0, QStringLiteral(" · ")},
+                           {K::hizb, 1, QStringLiteral("الحزب 1")}},
+                          QStringLiteral(" · الصفحة 1"));
+    const QList<qreal> before = tile.spanWidths(1e6);
+    ASSERT_EQ(before.size(), 4) << "three spans and the page suffix";
+    labels.load();
+    const QList<qreal> after = tile.spanWidths(1e6);
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_NE(after[0], before[0]) << "the surah in the print's lettering";
+    EXPECT_NE(after[2], before[2]) << "the hizb in the print's lettering";
+    EXPECT_DOUBLE_EQ(after[1], before[1]);
+    EXPECT_DOUBLE_EQ(after[3], before[3]);
+    EXPECT_EQ(tile.accessibleDescription(), QStringLiteral("سورة الفاتحة · الحزب 1 · الصفحة 1"));
+
+    qreal natural = 0;
+    for (qreal w : after) natural += w;
+    const qreal room = natural / 2;
+    qreal shown = 0;
+    const QList<qreal> fitted = tile.spanWidths(room);
+    for (qreal w : fitted) shown += w;
+    EXPECT_NEAR(shown, room, 0.01) << "scaled down to the room";
+    EXPECT_NEAR(fitted[0] / fitted[3], after[0] / after[3], 1e-6) << "all spans alike";
+    qreal wide = 0;
+    for (qreal w : tile.spanWidths(natural * 2)) wide += w;
+    EXPECT_NEAR(wide, natural, 0.01) << "never scaled up";
 }
 
 }  // namespace

@@ -329,6 +329,15 @@ bool MushafDotPageSlider::showBubble() {
         return placeSliderBubble(window, bubble->sizeHint(), *self->m_anchor, 8, 8, 6 * scale);
     });
     bubble->setAttribute(Qt::WA_TransparentForMouseEvents);
+    bubble->onResized = [self] {
+        if (self && self->m_bubbleEntry) self->m_bubbleEntry->relayout();
+    };
+    // The bubble floats over the page: a soft shadow lifts it off the paper.
+    auto* shadow = new QGraphicsDropShadowEffect(bubble);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 3);
+    shadow->setColor(QColor::fromRgbF(0, 0, 0, m_dark ? 0.36 : 0.12));
+    bubble->setGraphicsEffect(shadow);
     bubble->show();
     return true;
 }
@@ -427,17 +436,58 @@ MushafSliderBubble::MushafSliderBubble(QWidget* parent)
     setObjectName(QStringLiteral("mushafSliderBubble"));
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
+    // It comes in softly rather than popping up under the finger.
+    m_appear.setDuration(kAppearMs);
+    m_appear.setStartValue(0.0);
+    m_appear.setEndValue(1.0);
+    connect(&m_appear, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    m_appear.start();
+    // A new surah name or cue widens or narrows the pill smoothly, and a new
+    // cue fades in over the one it replaces.
+    for (QVariantAnimation* a : {&m_resize, &m_cueSwitch}) {
+        a->setStartValue(0.0);
+        a->setEndValue(1.0);
+    }
+    m_resize.setDuration(kResizeMs);
+    m_cueSwitch.setDuration(kCueSwitchMs);
+    connect(&m_resize, &QVariantAnimation::valueChanged, this, [this] {
+        updateGeometry();
+        if (onResized) onResized();
+        update();
+    });
+    connect(&m_cueSwitch, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(&m_cueSwitch, &QVariantAnimation::finished, this, [this] { m_leaving.reset(); });
 }
 
 void MushafSliderBubble::setContent(int page, const QString& surahName, double scale, std::optional<PageCueEvent> cue,
                                     const MushafChrome& chrome) {
+    const QSize before = sizeHint();
+    const std::optional<PageCueEvent> previous = m_event;
+    const auto label = [](const std::optional<PageCueEvent>& e) { return e ? e->label : QString(); };
     m_page = page;
     m_surah = surahName;
     m_scale = scale;
     m_event = std::move(cue);
     m_chrome = chrome;
+    if (label(previous) != label(m_event) && isVisible() && !platformReducesMotion()) {
+        m_leaving = previous;
+        m_cueSwitch.stop();
+        m_cueSwitch.start();
+    }
+    const QSize natural = naturalSize();
+    if (natural != m_to) {
+        m_resize.stop();
+        m_from = m_to.isValid() ? before : natural;
+        m_to = natural;
+        if (m_from != m_to && isVisible() && !platformReducesMotion()) m_resize.start();
+    }
     updateGeometry();
     update();
+}
+
+double MushafSliderBubble::cueOpacity() const {
+    if (m_cueSwitch.state() != QAbstractAnimation::Running) return 1.0;
+    return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_cueSwitch.currentValue().toDouble());
 }
 
 void MushafSliderBubble::setFade(double opacity) {
@@ -447,16 +497,29 @@ void MushafSliderBubble::setFade(double opacity) {
 
 QString MushafSliderBubble::pageText() const { return formatNumerals(QString::number(m_page)); }
 
+double MushafSliderBubble::cueWidth(const std::optional<PageCueEvent>& event) const {
+    if (!event) return 0;
+    const double s = m_scale;
+    double w = 8 * s + 1 + 8 * s + QFontMetricsF(readerUiFont(14 * s, 800)).horizontalAdvance(event->label);
+    if (event->kind == PageCueKind::sajda) w += 21 * s + 4 * s;
+    return w;
+}
+
 QSize MushafSliderBubble::sizeHint() const {
+    if (!m_to.isValid()) return naturalSize();
+    if (m_resize.state() != QAbstractAnimation::Running) return m_to;
+    const double t = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_resize.currentValue().toDouble());
+    return QSize(qRound(m_from.width() + (m_to.width() - m_from.width()) * t),
+                 qRound(m_from.height() + (m_to.height() - m_from.height()) * t));
+}
+
+QSize MushafSliderBubble::naturalSize() const {
     const double s = m_scale;
     const QFontMetricsF name(readerUiFont(14 * s, 700));
     const QFontMetricsF number(readerUiFont(15 * s, 900));
     double w = number.horizontalAdvance(pageText());
     if (!m_surah.isEmpty()) w += name.horizontalAdvance(m_surah + QStringLiteral(" · "));
-    if (m_event) {
-        w += 8 * s + 1 + 8 * s + name.horizontalAdvance(m_event->label);
-        if (m_event->kind == PageCueKind::sajda) w += 21 * s + 4 * s;
-    }
+    w += cueWidth(m_event);
     const double h = std::max(name.height(), number.height()) + 12 * s;
     return QSize(int(std::ceil(w + 28 * s)) + 2, int(std::ceil(h)) + 2);
 }
@@ -464,12 +527,14 @@ QSize MushafSliderBubble::sizeHint() const {
 void MushafSliderBubble::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(m_opacity);
+    p.setOpacity(m_opacity * m_appear.currentValue().toDouble());
     const double s = m_scale;
     const QRectF pill = QRectF(rect()).adjusted(1, 1, -1, -1);
     p.setPen(QPen(m_chrome.hairline, 1));
     p.setBrush(m_chrome.surface);
     p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    // While the pill changes size its content may be the wider one.
+    p.setClipRect(pill);
     // Right to left: surah, " · ", the page, then the cue.
     double x = pill.right() - 14 * s;
     const QFont nameFont = readerUiFont(14 * s, 700);
@@ -486,16 +551,28 @@ void MushafSliderBubble::paintEvent(QPaintEvent*) {
         drawRun(QStringLiteral(" · "), nameFont, m_chrome.textSoft);
     }
     drawRun(pageText(), numberFont, m_chrome.accentOnPage);
-    if (!m_event) return;
-    x -= 8 * s;
-    p.fillRect(QRectF(x - 1, pill.center().y() - 6.5 * s, 1, 13 * s), m_chrome.hairline);
-    x -= 1 + 8 * s;
-    if (m_event->kind == PageCueKind::sajda) {
-        QFont quran;
-        quran.setFamily(AppFonts::quran);
-        quran.setPixelSize(qRound(21 * s));
-        drawRun(QStringLiteral("۩"), quran, m_chrome.accentOnPage);
-        x -= 4 * s;
+    // The cue part: the new one fading in over the one it replaces.
+    const double pageEnd = x;
+    const double base = p.opacity();
+    const auto drawCue = [&](const PageCueEvent& event, double opacity) {
+        if (opacity <= 0) return;
+        p.setOpacity(base * opacity);
+        x = pageEnd - 8 * s;
+        p.fillRect(QRectF(x - 1, pill.center().y() - 6.5 * s, 1, 13 * s), m_chrome.hairline);
+        x -= 1 + 8 * s;
+        if (event.kind == PageCueKind::sajda) {
+            QFont quran;
+            quran.setFamily(AppFonts::quran);
+            quran.setPixelSize(qRound(21 * s));
+            drawRun(QStringLiteral("۩"), quran, m_chrome.accentOnPage);
+            x -= 4 * s;
+        }
+        drawRun(event.label, readerUiFont(14 * s, 800), m_chrome.accentOnPage);
+    };
+    const double in = cueOpacity();
+    if (m_leaving && in < 1) {
+        const double t = m_cueSwitch.currentValue().toDouble();
+        drawCue(*m_leaving, 1 - QEasingCurve(QEasingCurve::InCubic).valueForProgress(t));
     }
-    drawRun(m_event->label, readerUiFont(14 * s, 800), m_chrome.accentOnPage);
+    if (m_event) drawCue(*m_event, in);
 }

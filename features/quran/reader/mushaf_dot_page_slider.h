@@ -159,6 +159,10 @@ private:
 // label when a cue is told.
 class MushafSliderBubble : public QWidget {
 public:
+    static constexpr int kAppearMs = 120;
+    static constexpr int kResizeMs = 180;
+    static constexpr int kCueSwitchMs = 180;
+
     explicit MushafSliderBubble(QWidget* parent = nullptr);
     void setContent(int page, const QString& surahName, double scale, std::optional<PageCueEvent> cue,
                     const MushafChrome& chrome);
@@ -167,19 +171,33 @@ public:
     int page() const { return m_page; }
     const QString& surahName() const { return m_surah; }
     std::optional<PageCueEvent> cue() const { return m_event; }
+    // The size its content asks for; the bubble moves to it over kResizeMs.
+    QSize naturalSize() const;
     QSize sizeHint() const override;
+    // How far the cue now shown has come in (1 once its fade is done).
+    double cueOpacity() const;
+    // Told at each step of a change of size, so that whoever places the
+    // bubble places it again.
+    std::function<void()> onResized;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
     QString pageText() const;
+    double cueWidth(const std::optional<PageCueEvent>& event) const;
     int m_page = 0;
     QString m_surah;
     double m_scale = 1;
     std::optional<PageCueEvent> m_event;
     MushafChrome m_chrome;
     double m_opacity = 1;
+    QVariantAnimation m_appear;
+    QSize m_from;
+    QSize m_to;
+    QVariantAnimation m_resize;
+    std::optional<PageCueEvent> m_leaving;
+    QVariantAnimation m_cueSwitch;
 };
 
 // Where the bubble goes over the window: centred over the anchor and kept

@@ -1,5 +1,6 @@
 #include "features/quran/reader/mushaf_dot_page_slider.h"
 
+#include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "ui/theme/reduced_motion.h"
 #include "ui/widgets/overlay_host.h"
 
@@ -183,6 +184,27 @@ TEST(SliderBubble, StaysInsideTheMarginsAboveItsAnchor) {
     EXPECT_EQ(placeSliderBubble(window, bubble, {395, 250}, 8, 8, 6).right(), 400 - 8 - 1);
     EXPECT_EQ(placeSliderBubble(window, bubble, {200, 10}, 8, 8, 6).top(), 0);
     EXPECT_EQ(placeSliderBubble(QSize(100, 300), bubble, {50, 250}, 8, 8, 6).width(), 84) << "no wider than the room";
+}
+
+TEST(SliderBubble, MovesToANewWidthAndFadesANewCueIn) {
+    setReducedMotionForTesting(false);
+    const MushafChrome chrome = MushafChrome::derive(MushafPalettes::defaultLight());
+    MushafSliderBubble bubble;
+    bubble.setContent(100, QString(), 1, std::nullopt, chrome);
+    bubble.show();
+    const QSize narrow = bubble.sizeHint();
+    bubble.setContent(100, QStringLiteral("النساء"), 1, std::nullopt, chrome);
+    EXPECT_EQ(bubble.sizeHint(), narrow) << "the width moves, it does not jump";
+    QTest::qWait(MushafSliderBubble::kResizeMs + 80);
+    EXPECT_GT(bubble.sizeHint().width(), narrow.width());
+    EXPECT_EQ(bubble.sizeHint(), bubble.naturalSize());
+
+    const PageCueEvent sajda{PageCueKind::sajda, QStringLiteral("سجدة"), 7, 206};
+    bubble.setContent(100, QStringLiteral("النساء"), 1, sajda, chrome);
+    EXPECT_LT(bubble.cueOpacity(), 0.5) << "a new cue comes in softly";
+    QTest::qWait(MushafSliderBubble::kCueSwitchMs + 80);
+    EXPECT_EQ(bubble.cueOpacity(), 1.0);
+    setReducedMotionForTesting(std::nullopt);
 }
 
 }  // namespace

@@ -161,10 +161,10 @@ void MushafPalettePicker::reveal() {
     QScrollBar* bar = m_strip->horizontalScrollBar();
     if (bar->maximum() <= 0) return;
     m_revealed = i;
-    // The strip runs right to left: offset 0 is the first chip at the right.
+    // The strip runs right to left, and a right-to-left scroll area counts
+    // its offset from the right edge: 0 is the first chip, at the right.
     const int target = revealOffset(i, bar->maximum());
-    const int current = bar->maximum() - bar->value();
-    if (std::abs(current - target) >= 8) bar->setValue(bar->maximum() - target);
+    if (std::abs(bar->value() - target) >= 8) bar->setValue(target);
 }
 
 void MushafPalettePicker::showEvent(QShowEvent* e) {

@@ -1,6 +1,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/reader/mushaf_reader_screen_internal.h"
 
+#include "core/navigation/app_orientation.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
 #include "features/quran_base/reader_settings.h"
@@ -8,7 +9,6 @@
 #include "data/quran/mushaf_bookmarks.h"
 #include "features/khatma/khatma_plan_service.h"
 #include "features/quran/reader/mushaf_dot_page_slider.h"
-#include "features/quran/reader/overview_tap_catcher.h"
 #include "features/quran/reader/reader_auto_scroll_marks.h"
 #include "features/quran/reader/reader_auto_scroll_row.h"
 #include "features/quran/reader/reader_chrome.h"
@@ -25,7 +25,6 @@
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 #include "features/quran_base/view/regions/mushaf_geometry_repository.h"
 #include "platform/prefs/preferences.h"
-#include "platform/wake_lock/wake_lock.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -43,43 +42,19 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
       m_khatma(mushaf_reader::optionalService<KhatmaPlanService>()), m_pushNamed(std::move(pushNamed)),
       m_data(std::make_unique<MushafRegionPageData>(Registry::instance().find<MushafGeometryRepository>())),
       m_fullPage(m_reader && m_reader->readerFullPageFrame.value()), m_services{m_pictures},
-      m_total(std::max(1, m_ctrl.totalPages.value())), m_settle([this](int page) { recordSettledPage(page); }),
-      m_overview([this] { overviewTick(); }),
-      m_autoScroll(this,
-                   ReaderAutoScroll::Surface{
-                       .offset = [this]() -> std::optional<double> {
-                           auto* list = dynamic_cast<ReaderContinuousView*>(m_view);
-                           return list ? std::optional<double>(list->offset()) : std::nullopt;
-                       },
-                       .maxOffset =
-                           [this] {
-                               auto* list = dynamic_cast<ReaderContinuousView*>(m_view);
-                               return list ? list->maxOffset() : 0.0;
-                           },
-                       .jumpTo =
-                           [this](double offset) {
-                               if (auto* list = dynamic_cast<ReaderContinuousView*>(m_view)) list->setOffset(offset);
-                           },
-                       .reflowZoom = [this] { return m_reflow ? m_reflow->zoom() : std::nullopt; },
-                       .reflowAdvance = [this](double px) { return m_reflow && m_reflow->advance(px); },
-                       .canMove =
-                           [this] {
-                               return (m_continuousMode || (m_reflow && m_reflow->zoom())) &&
-                                      !m_ctrl.reader.zoomed.value();
-                           },
-                   },
-                   [this](bool endReached) { autoScrollStopped(endReached); }) {
+      m_total(std::max(1, m_ctrl.totalPages.value())), m_settle([this](int page) { recordSettledPage(page); }) {
     setObjectName(QStringLiteral("mushafReaderScreen"));
+    AppOrientation::allowAll();
     setFocusPolicy(Qt::StrongFocus);
     new MushafTouchCounter(this, m_touches);
     // Two fingers on a spread pinch it as one, whichever page each lies on.
     new SpreadTouchPinch(
         SpreadTouchPinch::Hooks{
             .area = [this]() -> QWidget* { return spreadShown() ? static_cast<QWidget*>(m_view) : nullptr; },
-            .begin = [this] { spreadPinchBegin(); },
+            .begin = [this] { m_zoom.spreadPinchBegin(); },
             .update = [this](double scale, double step,
-                             QPointF global) { spreadPinchUpdate(scale, step, mapFromGlobal(global)); },
-            .end = [this] { spreadPinchEnd(); },
+                             QPointF global) { m_zoom.spreadPinchUpdate(scale, step, mapFromGlobal(global)); },
+            .end = [this] { m_zoom.spreadPinchEnd(); },
         },
         this);
     Registry& registry = Registry::instance();
@@ -108,30 +83,11 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
         m_viewportLock = false;
     });
 
-    if (const std::optional<int> level = ReaderAutoScroll::loadLevel(Preferences::instance()))
-        m_autoScroll.setLevel(*level);
-    m_glyphTimer.setSingleShot(true);
-    m_glyphTimer.setInterval(420);
-    connect(&m_glyphTimer, &QTimer::timeout, this, [this] {
-        m_glyphVisible = false;
-        m_glyph->hide();
-        placeAutoScrollChrome();
-    });
-    m_overviewGround = new OverviewTapCatcher([this](QPointF at) { overviewTap(at); },
-                                              {[this] { return overviewPinchStart(); },
-                                               [this](double scale) { overviewPinchUpdate(scale); },
-                                               [this](double velocity) { overviewPinchEnd(velocity); }},
-                                              this);
-    m_glyph = new AutoScrollGlyph(this);
-    m_pulse = new AutoScrollEdgePulse(this);
-    m_autoScrollRow = new ReaderAutoScrollRow(
-        {[this] { toggleAutoScroll(); }, [this] { changeAutoScrollLevel(-1); }, [this] { changeAutoScrollLevel(1); }},
-        this);
-    m_autoScrollRow->hide();
+    m_zoom.buildGround();
+    m_autoScroll.build();
     // The pull from the top of the page is watched, never taken: the page
     // and the pager beneath still see every pointer.
     QCoreApplication::instance()->installEventFilter(this);
-    m_wheelClock.start();
 
     ReflowPrefs::instance().load();
     m_continuousMode = effectiveContinuous(m_reader && m_reader->readerSinglePage.value());
@@ -141,23 +97,16 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     buildControls();
     buildBars();
     m_stepper = new ReaderSearchStepper(m_ctrl, this);
-    m_previewPrecache.setSingleShot(true);
-    m_previewPrecache.setInterval(140);
-    connect(&m_previewPrecache, &QTimer::timeout, this, [this] {
-        if (const std::optional<int> page = sliderPreviewPage.value()) precacheAround(*page, 0);
-    });
     // The quiet page chrome: one over a single page, or one over each half
     // of a spread (the left-hand one only then), or one header over the
     // continuous scroll.
-    m_pageChrome = newPageChrome(this);
-    m_pageChromeLeft = newPageChrome(this);
-    m_pageChrome->hide();
-    m_pageChromeLeft->hide();
-    loadPageBookmarks();
-    m_subscriptions.push_back(mushafPageBookmarksRevision().subscribe([this](const int&) { loadPageBookmarks(); }));
+    m_pageChromes.build();
+    m_sheets.loadPageBookmarks();
+    m_subscriptions.push_back(
+        mushafPageBookmarksRevision().subscribe([this](const int&) { m_sheets.loadPageBookmarks(); }));
 
     wireController();
-    applyKeepAwake();
+    m_keepAwake.apply();
 
     m_desktopKeys.emplace(DesktopReaderCommands::instance().registerReader(
         {[this] { zoomStep(kZoomInFactor); }, [this] { zoomStep(kZoomOutFactor); }, [this] { zoomReset(); }}));
@@ -170,7 +119,7 @@ MushafReaderScreen::MushafReaderScreen(PushNamed pushNamed, QWidget* parent)
     afterNextFrame([this] {
         syncToPage(m_ctrl.currentPage.value());
         precacheAround(m_ctrl.currentPage.value());
-        startDetached(markSurahStarts());
+        startDetached(m_bars.markSurahStarts());
     });
     // The tour: its targets, its first start and the help page's requests.
     new ReaderGuide(this);
@@ -181,7 +130,7 @@ void MushafReaderScreen::wireController() {
     // own turn made it.
     m_viewFollow = m_ctrl.reader.follow([this](const ReaderMove& move) { return followMove(move); });
     m_sliderFollow = m_ctrl.reader.follow([this](const ReaderMove& move) -> QCoro::Task<void> {
-        m_slider->setPage(move.page);
+        m_bars.slider()->setPage(move.page);
         co_return;
     });
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe([this](const int& page) {
@@ -190,12 +139,12 @@ void MushafReaderScreen::wireController() {
         // the new page settles and is cued itself.
         if (const auto& cue = pageCue.value(); cue && !pagesInView(page, spreadShown()).contains(cue->page))
             pageCue.set(std::nullopt);
-        placeReturnCard();
+        m_returnCard.place();
         applyChrome();
     }));
     m_subscriptions.push_back(
-        m_ctrl.returnAnchorPage.subscribe([this](const std::optional<int>&) { placeReturnCard(); }));
-    m_subscriptions.push_back(m_ctrl.rangeSelection.changed.subscribe([this](const int&) { placeReturnCard(); }));
+        m_ctrl.returnAnchorPage.subscribe([this](const std::optional<int>&) { m_returnCard.place(); }));
+    m_subscriptions.push_back(m_ctrl.rangeSelection.changed.subscribe([this](const int&) { m_returnCard.place(); }));
     // A search cursor's stepper takes the bars' place.
     m_subscriptions.push_back(m_ctrl.searchCursor.subscribe([this](const auto& cursor) {
         if (cursor) m_chrome->hideBars();
@@ -208,7 +157,7 @@ void MushafReaderScreen::wireController() {
             m_chrome->cancelAutoHide();
         else if (m_chrome->barsVisible())
             m_chrome->restartAutoHide();
-        syncSliderPreviewChrome();
+        m_bars.syncSliderPreview();
     }));
     m_subscriptions.push_back(pageCue.subscribe([this](const std::optional<PageCue>&) { showCue(); }));
     m_subscriptions.push_back(m_touches.pinching.subscribe([this](const bool&) { applyPagerPhysics(); }));
@@ -225,36 +174,21 @@ void MushafReaderScreen::wireController() {
         // layout when the text is printed again.
         m_subscriptions.push_back(ReflowPrefs::instance().zoom.subscribe(
             [this](const double&) { handleModePrefChanged(m_reader->readerSinglePage.value()); }));
-        m_subscriptions.push_back(m_reader->readerKeepAwake.subscribe([this](const bool&) { applyKeepAwake(); }));
+        m_subscriptions.push_back(m_reader->readerKeepAwake.subscribe([this](const bool&) { m_keepAwake.apply(); }));
         m_subscriptions.push_back(m_reader->readerPageChrome.subscribe([this](const bool&) {
             reconcileLayout();
             m_chrome->refreshPageChrome();
         }));
-        m_subscriptions.push_back(m_reader->readerReturnCard.subscribe([this](const bool&) { placeReturnCard(); }));
+        m_subscriptions.push_back(m_reader->readerReturnCard.subscribe([this](const bool&) { m_returnCard.place(); }));
         m_subscriptions.push_back(m_reader->readerAutoHideControls.subscribe([this](const bool&) {
             if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
         }));
     }
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        m_lifecycleConnection = connect(app, &QGuiApplication::applicationStateChanged, this,
-                                        [this](Qt::ApplicationState state) { noteLifecycle(state); });
-}
-
-// The slider's taller ticks stand on the pages where a surah opens in the
-// print the program ships.
-QCoro::Task<void> MushafReaderScreen::markSurahStarts() {
-    QPointer<MushafReaderScreen> self(this);
-    QuranController* ctrl = &m_ctrl;
-    QSet<int> pages;
-    for (int surah = 1; surah <= 114; ++surah) {
-        const MushafAyahRegionRef first = co_await ctrl->ayahRegion(surah, 1);
-        if (!self) co_return;
-        if (first) pages.insert(first->startPage());
-    }
-    m_slider->setSurahStarts(std::move(pages));
+    m_keepAwake.follow();
 }
 
 MushafReaderScreen::~MushafReaderScreen() {
+    AppOrientation::restoreDefault();
     // The tour's hooks reach into the members below: they go first.
     delete findChild<ReaderGuide*>(QString(), Qt::FindDirectChildrenOnly);
     QCoreApplication::instance()->removeEventFilter(this);
@@ -262,17 +196,15 @@ MushafReaderScreen::~MushafReaderScreen() {
     m_viewFollow = {};
     m_sliderFollow = {};
     m_subscriptions.clear();
-    disconnect(m_lifecycleConnection);
-    setWakeLock(false);
+    m_keepAwake.release();
     m_ctrl.dismissSearchCursor();
     // A page still waiting to settle is recorded first; only then does the
     // dwell stop, so that no dwell outlives the screen.
     m_settle.dispose();
     m_dwell.stop();
     m_viewportTimer.stop();
-    m_glyphTimer.stop();
-    m_autoScroll.ticker().stop();
-    m_overview.stop();
+    m_autoScroll.stop();
+    m_zoom.overview().stop();
     m_desktopKeys.reset();
     // The pages listen to the reveal and the counter: they go before them,
     // retired views included.
@@ -307,40 +239,13 @@ void MushafReaderScreen::afterNextFrame(std::function<void()> task) {
     });
 }
 
-// ----- keep-awake and lifecycle
-
-void MushafReaderScreen::setWakeLock(bool on) {
-    try {
-        WakeLock::toggle(on);
-    } catch (const std::exception& e) {
-        qDebug().noquote() << QStringLiteral("[MushafReader] wakelock %1 failed: %2")
-                                  .arg(on ? QStringLiteral("enable") : QStringLiteral("disable"),
-                                       QString::fromUtf8(e.what()));
-    }
-}
-
-void MushafReaderScreen::applyKeepAwake() {
-    setWakeLock(m_routeActive && m_reader && m_reader->readerKeepAwake.value() &&
-                (!m_lifecycle || *m_lifecycle == Qt::ApplicationActive));
-}
-
-void MushafReaderScreen::noteLifecycle(Qt::ApplicationState state) {
-    m_lifecycle = state;
-    if (state == Qt::ApplicationActive) {
-        applyKeepAwake();
-        return;
-    }
-    setWakeLock(false);
-    m_settle.flush();
-    m_dwell.stop();
-    m_ctrl.flushLastReadWidget();
-}
+// ----- shown and hidden
 
 void MushafReaderScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_routeActive) {
         m_routeActive = true;
-        applyKeepAwake();
+        m_keepAwake.apply();
         // Back from the index or another route: the bars count their time again.
         if (m_chrome->barsVisible()) m_chrome->restartAutoHide();
     }
@@ -353,7 +258,7 @@ void MushafReaderScreen::hideEvent(QHideEvent* event) {
     // Another route covers the reader: the screen may dim again.
     if (m_routeActive) {
         m_routeActive = false;
-        applyKeepAwake();
+        m_keepAwake.apply();
         m_chrome->cancelAutoHide();
     }
 }

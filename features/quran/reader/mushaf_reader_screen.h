@@ -4,9 +4,17 @@
 #include "features/quran/reader/leaf_overview.h"
 #include "features/quran/reader/page_division_cue.h"
 #include "features/quran/reader/page_settle_debouncer.h"
-#include "features/quran/reader/reader_auto_scroll.h"
+#include "features/quran/reader/reader_auto_scroll_controls.h"
+#include "features/quran/reader/reader_bar_controls.h"
+#include "features/quran/reader/reader_input.h"
+#include "features/quran/reader/reader_keep_awake.h"
+#include "features/quran/reader/reader_page_chromes.h"
+#include "features/quran/reader/reader_return_card_host.h"
+#include "features/quran/reader/reader_trays.h"
 #include "features/quran/reader/reader_layout_mode.h"
 #include "features/quran/reader/reader_paging_rules.h"
+#include "features/quran/reader/reader_sheets.h"
+#include "features/quran/reader/reader_zoom_overview.h"
 #include "features/quran_base/view/frame/print_full_page_controller.h"
 #include "features/quran/view/page/mushaf_page.h"
 #include "features/quran/view/page/mushaf_touches.h"
@@ -34,6 +42,7 @@ class MushafPagePictures;
 class MushafPageData;
 class MushafTheme;
 class QLabel;
+class ReaderCueLabel;
 class ReaderBarBand;
 class ReaderSearchBar;
 class ReaderSearchStepper;
@@ -104,43 +113,43 @@ public:
     // A zoom command: first the printed frame, then the overview, then the
     // page's own scale (out: frame in, overview; in: overview out, frame
     // out, scale up).
-    void zoomStep(double factor);
-    void zoomReset();
+    void zoomStep(double factor) { m_zoom.zoomStep(factor); }
+    void zoomReset() { m_zoom.zoomReset(); }
     // The zoomed page ran out under a sideways drag: turn to the neighbour.
-    void handleZoomedEdgeSwipe(double fingerTravel);
+    void handleZoomedEdgeSwipe(double fingerTravel) { m_zoom.handleZoomedEdgeSwipe(fingerTravel); }
 
     // The leaf overview.
-    bool overviewAvailable() const;
-    bool overviewOn() const { return m_overview.on(); }
-    double overviewT() const { return m_overview.t(); }
-    void setOverview(bool on);
-    void overviewTurn(int direction);
+    bool overviewAvailable() const { return m_zoom.available(); }
+    bool overviewOn() const { return m_zoom.overview().on(); }
+    double overviewT() const { return m_zoom.overview().t(); }
+    void setOverview(bool on) { m_zoom.setOn(on); }
+    void overviewTurn(int direction) { m_zoom.turn(direction); }
     // The back key undoes the topmost layer over the page: a sheet or the
     // menu over the reader, the overview, the tray (a card at a time), a
     // passage being picked, the expanded player, the printed frame, the
     // zoom. False when the page lies bare, and back leaves the reader.
-    bool stepBack();
+    bool stepBack() { return m_input.stepBack(); }
     // A pinch that may open, follow or close the overview; the start is
     // refused while something holds the page (a zoom, a selection).
-    bool overviewPinchStart();
-    void overviewPinchUpdate(double scale);
-    void overviewPinchEnd(double scaleVelocity);
+    bool overviewPinchStart() { return m_zoom.pinchStart(); }
+    void overviewPinchUpdate(double scale) { m_zoom.pinchUpdate(scale); }
+    void overviewPinchEnd(double scaleVelocity) { m_zoom.pinchEnd(scaleVelocity); }
 
     // Auto-scroll of the continuous layout.
-    ReaderAutoScroll& autoScroll() { return m_autoScroll; }
-    bool autoScrollControlsAvailable() const;
-    void toggleAutoScroll();
-    void handleAutoScrollDoubleTap();
-    void changeAutoScrollLevel(int step);
-    bool autoScrollGlyphVisible() const { return m_glyphVisible; }
-    ReaderAutoScrollRow* autoScrollRow() const { return m_autoScrollRow; }
+    ReaderAutoScroll& autoScroll() { return m_autoScroll.engine(); }
+    bool autoScrollControlsAvailable() const { return m_autoScroll.available(); }
+    void toggleAutoScroll() { m_autoScroll.toggle(); }
+    void handleAutoScrollDoubleTap() { m_autoScroll.handleDoubleTap(); }
+    void changeAutoScrollLevel(int step) { m_autoScroll.changeLevel(step); }
+    bool autoScrollGlyphVisible() const { return m_autoScroll.glyphVisible(); }
+    ReaderAutoScrollRow* autoScrollRow() const { return m_autoScroll.row(); }
 
     // A page the reflowed text scrolled the position to: once it rests, the
     // page counts as read on for the reading plans.
     void reachPageByReading(int page);
 
     // Whether a downward pull from the top of the page opens the search.
-    bool searchPullEnabled() const;
+    bool searchPullEnabled() const { return m_input.searchPullEnabled(); }
 
     // Where the pager stands, as a fractional 1-based page.
     Observable<std::optional<double>> pagerPosition{std::nullopt};
@@ -158,19 +167,13 @@ public:
 
     // The application's lifecycle: leaving the foreground settles a
     // waiting page at once, stops the reading dwell and lets the screen dim.
-    void noteLifecycle(Qt::ApplicationState state);
+    void noteLifecycle(Qt::ApplicationState state) { m_keepAwake.noteLifecycle(state); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
-    // A pinch of the spread, from a trackpad or two fingers: `scale` is the
-    // gesture's since it began, `step` what this update adds, `at` its
-    // focal point in this widget.
-    void spreadPinchBegin();
-    void spreadPinchUpdate(double scale, double step, QPointF at);
-    void spreadPinchEnd();
     void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -187,7 +190,6 @@ private:
     void buildRecitation();
     void wireController();
     MushafPage::Inputs pageInputs(int page) const;
-    PersistentReaderChrome* newPageChrome(QWidget* parent);
     void replaceView(ReaderLayoutMode mode, int page);
     void reconcileLayout();
     void applyLayoutSwitch(bool continuous);
@@ -213,87 +215,76 @@ private:
     QCoro::Task<void> warmForJump(QList<int> pages);
     void creditKhatma(QList<int> pages, bool dwell);
 
-    void applyKeepAwake();
-    void setWakeLock(bool on);
-    bool fullPageNudge(double factor, bool atFit);
     void applyTheme();
     void showCue();
     void placeChrome();
     void applyChrome();
-    void placePageChrome();
-    void placeReturnCard();
     void placeStepper();
     // The room the bars take at the top and the foot of the reader, where
     // the pages do not go.
     QMargins barReserve() const;
     QRect viewRect() const;
-    void syncSliderPreviewChrome();
-    void loadPageBookmarks();
     // A short wide window (a phone held sideways) carries the slider alone
     // with a row of settings and recitation under it.
-    void applyBottomBarLayout();
-    QCoro::Task<void> markSurahStarts();
-    void readerClick(const MushafAyahTap& tap);
     bool spreadShown() const { return m_mode == ReaderLayoutMode::spread; }
-    bool fullPageHere() const;
-    MushafZoomController* activeZoom() const;
     void settleZoomForNewLeaf(int page);
-    void fixOverviewShift();
-    void dropOverview();
-    void overviewTick();
-    void overviewTap(QPointF at);
     void turnLeaf(int direction);
-    void startAutoScrollNow();
-    void autoScrollStopped(bool endReached);
-    void flashAutoScrollGlyph(bool showsPlay);
-    void placeAutoScrollChrome();
-    QRect searchPullStrip() const;
-    bool overReader(const QWidget* target) const;
 
 public:
     // The ayah tray over the pages, opened by a click on an ayah.
-    AyahTrayHost* trayHost() const { return m_tray; }
+    AyahTrayHost* trayHost() const { return m_trays.host(); }
     ReflowReaderMount* reflow() const { return m_reflow; }
     // The bars and the quiet page chrome that stands in for them.
     ReaderChrome& chrome() const { return *m_chrome; }
-    ReaderBarBand* topBar() const { return m_topBar; }
-    ReaderBarBand* bottomBar() const { return m_bottomBar; }
-    PersistentReaderChrome* pageChrome() const { return m_pageChrome; }
-    ReaderReturnCard* returnCard() const { return m_returnCard; }
-    ReaderSearchBar* searchBar() const { return m_searchBar; }
+    ReaderBarBand* topBar() const { return m_bars.top(); }
+    ReaderBarBand* bottomBar() const { return m_bars.bottom(); }
+    PersistentReaderChrome* pageChrome() const { return m_pageChromes.right(); }
+    ReaderReturnCard* returnCard() const { return m_returnCard.card(); }
+    ReaderSearchBar* searchBar() const { return m_bars.searchBar(); }
     ReaderSearchStepper* searchStepper() const { return m_stepper; }
     QWidget* menuButton() const;
-    MushafDotPageSlider* slider() const { return m_slider; }
+    MushafDotPageSlider* slider() const { return m_bars.slider(); }
     // The recitation: the player band, the idle listen and settings
     // buttons, and the reader's side of playback.
-    BottomBarQuranPlayer* player() const { return m_player; }
-    BottomBarIdleAction* listenButton() const { return m_listen; }
-    BottomBarIdleAction* settingsButton() const { return m_settingsButton; }
+    BottomBarQuranPlayer* player() const { return m_bars.player(); }
+    BottomBarIdleAction* listenButton() const { return m_bars.listen(); }
+    BottomBarIdleAction* settingsButton() const { return m_bars.settingsButton(); }
     ReaderRecitation* recitation() const { return m_recitation; }
 
     // The reader menu under its button; a chosen entry runs at once.
-    void openMenu();
-    void runMenuAction(const QString& id);
+    void openMenu() { m_sheets.openMenu(); }
+    void runMenuAction(const QString& id) { m_sheets.runMenuAction(id); }
     ReaderMenuActions menuActions();
     // The reader's settings in a sheet over the page; the bars step aside
     // while it is open.
-    void openSettings();
-    bool settingsOpen() const { return m_settingsOpen; }
+    void openSettings() { m_sheets.openSettings(); }
+    bool settingsOpen() const { return m_sheets.settingsOpen(); }
+    void openIndex(int tab) { m_sheets.openIndex(tab); }
     // Whether the bottom bar has its sideways (short wide window) form.
-    bool phoneLandscapeBars() const { return m_phoneLandscapeBars; }
+    bool phoneLandscapeBars() const { return m_bars.phoneLandscape(); }
     // The saved pages: the page chrome's bookmark saves or unsaves its page
     // (with a word to say which), and a long press on it lists them all in
     // a sheet over the reader.
-    const QSet<int>& bookmarkedPages() const { return m_bookmarkedPages; }
-    void togglePageBookmark(int page);
-    void openBookmarksSheet();
-    bool bookmarksOpen() const { return m_bookmarksOpen; }
-    PersistentReaderChrome* leftPageChrome() const { return m_pageChromeLeft; }
+    const QSet<int>& bookmarkedPages() const { return m_sheets.bookmarkedPages(); }
+    void togglePageBookmark(int page) { m_sheets.togglePageBookmark(page); }
+    void openBookmarksSheet() { m_sheets.openBookmarksSheet(); }
+    bool bookmarksOpen() const { return m_sheets.bookmarksOpen(); }
+    PersistentReaderChrome* leftPageChrome() const { return m_pageChromes.left(); }
     // The page the slider previews and what the chrome names for it.
     Observable<std::optional<int>> sliderPreviewPage{std::nullopt};
     Observable<std::optional<MushafPageChrome>> sliderPreviewChrome{std::nullopt};
 
 private:
+    friend class ReaderAutoScrollControls;
+    friend class ReaderBarControls;
+    friend class ReaderInput;
+    friend class ReaderKeepAwake;
+    friend class ReaderPageChromes;
+    friend class ReaderReturnCardHost;
+    friend class ReaderTrays;
+    friend class ReaderSheets;
+    friend class ReaderZoomOverview;
+
     QuranController& m_ctrl;
     AppearanceSettings* m_settings;
     ReaderSettings* m_reader;
@@ -328,74 +319,24 @@ private:
     int m_cueGeneration = 0;
     const void* m_sajdaSource = nullptr;
     QSet<AyahKey> m_sajdaAyahs;
-    std::optional<Qt::ApplicationState> m_lifecycle;
 
     bool m_routeActive = true;
     std::optional<DesktopCommandRegistration> m_desktopKeys;
-    LeafWheel m_leafWheel;
-    TrackpadTurn m_trackpad;
-    QPointF m_trackpadPan;
-    SearchPull m_searchPull;
-    struct PointerSeen {
-        int type;
-        quint64 timestamp;
-        QPointF global;
-        bool operator==(const PointerSeen&) const = default;
-    };
-    std::optional<PointerSeen> m_lastPointer;
-    QElapsedTimer m_wheelClock;
-    LeafOverview m_overview;
-    QWidget* m_overviewGround = nullptr;
-    ReaderAutoScroll m_autoScroll;
-    bool m_autoScrollAfterSwitch = false;
-    ReaderAutoScrollRow* m_autoScrollRow = nullptr;
-    QWidget* m_glyph = nullptr;
-    QWidget* m_pulse = nullptr;
-    bool m_glyphVisible = false;
-    bool m_glyphShowsPlay = false;
-    QTimer m_glyphTimer;
-    double m_spreadPinchScale = 1;
-    bool m_spreadPinchCandidate = false;
-    bool m_spreadOverviewPinch = false;
-    bool m_spreadFramePinch = false;
+    ReaderInput m_input{*this};
+    ReaderZoomOverview m_zoom{*this};
+    ReaderAutoScrollControls m_autoScroll{*this};
+    ReaderSheets m_sheets{*this};
+    ReaderBarControls m_bars{*this};
+    ReaderPageChromes m_pageChromes{*this};
+    ReaderReturnCardHost m_returnCard{*this};
+    ReaderKeepAwake m_keepAwake{*this};
+    ReaderTrays m_trays{*this};
 
-    SolidChromeIconButton* m_next = nullptr;
-    SolidChromeIconButton* m_previous = nullptr;
-    QWidget* m_index = nullptr;
-    SolidChromeIconButton* m_khatmaPlans = nullptr;
-    GlassBackButton* m_back = nullptr;
-    QLabel* m_cue = nullptr;
+    ReaderCueLabel* m_cue = nullptr;
     ReaderChrome* m_chrome = nullptr;
-    ReaderBarBand* m_topBar = nullptr;
-    ReaderBarBand* m_bottomBar = nullptr;
-    QLabel* m_pageReadout = nullptr;
-    PersistentReaderChrome* m_pageChrome = nullptr;
-    PersistentReaderChrome* m_pageChromeLeft = nullptr;
-    QSet<int> m_bookmarkedPages;
-    bool m_bookmarksOpen = false;
-    ReaderReturnCard* m_returnCard = nullptr;
-    ReaderSearchBar* m_searchBar = nullptr;
     ReaderSearchStepper* m_stepper = nullptr;
-    SolidChromeIconButton* m_menuButton = nullptr;
-    QPointer<QWidget> m_menuPanel;
-    BottomBarIdleAction* m_settingsButton = nullptr;
-    BottomBarIdleAction* m_listen = nullptr;
-    BottomBarQuranPlayer* m_player = nullptr;
     ReaderRecitation* m_recitation = nullptr;
-    QTimer m_playerSettle;
-    QWidget* m_landscapeControls = nullptr;
-    SolidChromeIconButton* m_landscapeSettings = nullptr;
-    SolidChromeIconButton* m_landscapeRecitation = nullptr;
-    QWidget* m_parking = nullptr;
-    bool m_phoneLandscapeBars = false;
-    MushafDotPageSlider* m_slider = nullptr;
-    bool m_settingsOpen = false;
-    int m_previewGeneration = 0;
-    QTimer m_previewPrecache;
-    int m_returnCardFor = 0;
-    AyahTrayHost* m_tray = nullptr;
     ReflowReaderMount* m_reflow = nullptr;  // the reflowed text over the pages
     std::vector<Subscription> m_subscriptions;
-    QMetaObject::Connection m_lifecycleConnection;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

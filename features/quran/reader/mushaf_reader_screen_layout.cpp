@@ -1,6 +1,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 
 #include "features/quran_base/reader_settings.h"
+#include "features/quran_base/controller/study_text_utils.h"
 #include "core/startup/detached_task.h"
 #include "ui/widgets/snapping_pager.h"
 #include "features/quran/hub/today_sheet.h"
@@ -18,23 +19,11 @@
 
 // ----- the pages
 
-PersistentReaderChrome* MushafReaderScreen::newPageChrome(QWidget* parent) {
-    auto* chrome = new PersistentReaderChrome(m_ctrl,
-                                              PersistentReaderChrome::Actions{
-                                                  .openIndexTab = [this](int tab) { openQuranIndexSheet(this, tab); },
-                                                  .toggleBookmark = [this](int page) { togglePageBookmark(page); },
-                                                  .openPrayerTimes = [this] { startDetached(showTodaySheet(this)); },
-                                              },
-                                              parent);
-    chrome->onOpenSavedPages = [this] { openBookmarksSheet(); };
-    return chrome;
-}
-
 MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     MushafPage::Inputs in;
     in.page = page;
     in.data = m_data.get();
-    in.dark = m_theme && m_theme->palette().isDark;
+    in.dark = StudyTextUtils::readerPageOverlayIsDark();
     in.isTablet = std::min(width(), height()) >= 600;
     in.pageChromeEnabled = !m_reader || m_reader->readerPageChrome.value();
     in.fullPage = const_cast<PrintFullPageController*>(&m_fullPage);
@@ -42,25 +31,15 @@ MushafPage::Inputs MushafReaderScreen::pageInputs(int page) const {
     auto* self = const_cast<MushafReaderScreen*>(this);
     in.onZoomChanged = [self](bool zoomed) {
         // Anything that zooms the page holds the scroll still.
-        if (zoomed && !self->m_ctrl.reader.zoomed.value()) self->m_autoScroll.pause();
+        if (zoomed && !self->m_ctrl.reader.zoomed.value()) self->autoScroll().pause();
         self->m_ctrl.reader.zoomed.set(zoomed);
         self->applyPagerPhysics();
     };
-    in.onFrameNudge = [self](double factor, bool atFit) { return self->fullPageNudge(factor, atFit); };
+    in.onFrameNudge = [self](double factor, bool atFit) { return self->m_zoom.frameNudge(factor, atFit); };
     in.onFrameNudgeSettle = [self] { self->m_fullPage.settleNudge(); };
-    in.onAyahTap = [self](const MushafAyahTap& tap) { self->readerClick(tap); };
-    // Under a page scrolled sideways, its printed foot with the plate,
-    // lined up with the page's sides.
+    in.onAyahTap = [self](const MushafAyahTap& tap) { self->m_trays.click(tap); };
     in.landscapeFooter = [self](QWidget* parent, int number) -> QWidget* {
-        PersistentReaderChrome* foot = self->newPageChrome(parent);
-        const MushafPalette& palette = self->m_theme ? self->m_theme->palette() : MushafPalettes::defaultLight();
-        foot->setObjectName(QStringLiteral("readerLandscapeFoot"));
-        foot->setLayout(PersistentReaderChrome::Layout::footer);
-        const QMarginsF sides = MushafLandscapeScroll::of(QSizeF(parent->size()), QMarginsF(), 1, 0).insets;
-        foot->setSidePadding(sides.left(), sides.right());
-        foot->setInk(ReaderChromeInk::of(palette.isDark, palette.text, palette.background, palette.gold));
-        foot->setPage(number, QRectF());
-        return foot;
+        return self->m_pageChromes.landscapeFoot(parent, number);
     };
     if (m_mode == ReaderLayoutMode::single) {
         // A swipe that runs out of a zoomed page turns it; the next page of
@@ -79,9 +58,9 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
     // A tray open over the outgoing view opens again over the new one, on
     // the same ayah and card: its place and shape follow the layout.
     std::optional<std::tuple<int, int, int>> reopen;
-    if (m_tray && m_tray->tray() && !m_tray->leaving() && m_view && mode != m_mode) {
-        const AyahTrayConfig& c = m_tray->tray()->config();
-        reopen = std::tuple{c.surah, c.ayah, m_tray->page()};
+    if (m_trays.host() && m_trays.host()->tray() && !m_trays.host()->leaving() && m_view && mode != m_mode) {
+        const AyahTrayConfig& c = m_trays.host()->tray()->config();
+        reopen = std::tuple{c.surah, c.ayah, m_trays.host()->page()};
     }
     m_mode = mode;
     ReaderPageView* old = m_view;
@@ -89,13 +68,13 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
     if (mode == ReaderLayoutMode::continuous) {
         auto* list = new ReaderContinuousView(std::move(in), m_services, m_total, this);
         // A drag of the user's own stops the steady scroll.
-        list->onUserScroll = [this] { m_autoScroll.pause(); };
+        list->onUserScroll = [this] { autoScroll().pause(); };
         m_view = list;
         pagerPosition.set(std::nullopt);
     } else {
         const bool spread = mode == ReaderLayoutMode::spread;
         auto* paged = new ReaderPagedView(spread, std::move(in), m_services, m_total, this);
-        paged->setOverview(&m_overview);
+        paged->setOverview(&m_zoom.overview());
         SnappingPager* pager = paged->pager();
         connect(pager, &SnappingPager::positionChanged, this,
                 [this, spread](double position) { pagerPosition.set(spread ? position * 2 + 1 : position + 1); });
@@ -123,8 +102,8 @@ void MushafReaderScreen::replaceView(ReaderLayoutMode mode, int page) {
     placeChrome();
     if (reopen) {
         const auto [surah, ayah, trayPage] = *reopen;
-        m_tray->carryCard();
-        m_tray->selectAyah(surah, ayah, trayPage, true);
+        m_trays.host()->carryCard();
+        m_trays.host()->selectAyah(surah, ayah, trayPage, true);
     }
 }
 
@@ -158,7 +137,7 @@ void MushafReaderScreen::reconcileLayout() {
     const bool spreadChanged = spread != m_spreadMode;
     m_spreadMode = spread;
     // A new width or a layout without an overview drops it at once.
-    if (widthChanged || (m_overview.on() && !overviewAvailable())) dropOverview();
+    if (widthChanged || (m_zoom.overview().on() && !overviewAvailable())) m_zoom.drop();
     if (continuous != m_continuousMode) {
         applyLayoutSwitch(continuous);
         return;
@@ -191,11 +170,8 @@ void MushafReaderScreen::reconcileLayout() {
 }
 
 void MushafReaderScreen::applyLayoutSwitch(bool continuous) {
-    if (!continuous) {
-        m_autoScroll.pause();
-        m_autoScrollAfterSwitch = false;
-    }
-    dropOverview();
+    if (!continuous) m_autoScroll.leaveContinuous();
+    m_zoom.drop();
     // The list has no printed frame; a frame brought in by zooming out does
     // not wait hidden to come back with the pages.
     if (continuous && m_fullPage.target() && !m_fullPage.always()) m_fullPage.animateTo(false);
@@ -207,9 +183,7 @@ void MushafReaderScreen::applyLayoutSwitch(bool continuous) {
     // again, wherever the position moved meanwhile.
     afterNextFrame([this] {
         syncToPage(m_ctrl.currentPage.value(), true);
-        if (!m_autoScrollAfterSwitch) return;
-        m_autoScrollAfterSwitch = false;
-        if (m_continuousMode) startAutoScrollNow();
+        m_autoScroll.continuousStands(m_continuousMode);
     });
 }
 
@@ -236,6 +210,6 @@ void MushafReaderScreen::resizeEvent(QResizeEvent* event) {
         m_view->setGeometry(viewRect());
     }
     reconcileLayout();
-    m_overviewGround->setGeometry(rect());
+    m_zoom.ground()->setGeometry(rect());
     placeChrome();
 }

@@ -26,7 +26,7 @@
 void MushafReaderScreen::syncToPage(int page, bool force) {
     if (!m_view) return;
     // The steady scroll drives the position: it is not pulled back to it.
-    if (!force && m_autoScroll.running() && m_continuousMode) return;
+    if (!force && autoScroll().running() && m_continuousMode) return;
     precacheAround(page);
     page = std::clamp(page, 1, m_total);
     if (viewHolds(page) && m_mode != ReaderLayoutMode::continuous) return;
@@ -156,12 +156,12 @@ void MushafReaderScreen::onPageChanged(int page) {
 }
 
 void MushafReaderScreen::noteUserPage(int page) {
-    if (m_tray) m_tray->dismiss();
+    if (m_trays.host()) m_trays.host()->dismiss();
     m_ctrl.clearHighlight();
     precacheAround(page);
     // Leafing through the overview is browsing, not reading: nothing is
     // credited when it settles.
-    m_settledByJump = m_overview.on();
+    m_settledByJump = m_zoom.overview().on();
     m_settle.notePage(page);
     placeChrome();
 }
@@ -187,7 +187,7 @@ void MushafReaderScreen::turn(int delta) {
 }
 
 void MushafReaderScreen::turnLeaf(int direction) {
-    if (m_overview.on()) {
+    if (m_zoom.overview().on()) {
         overviewTurn(direction);
         return;
     }
@@ -217,7 +217,9 @@ void MushafReaderScreen::recordSettledPage(int page) {
     const QList<int> turned =
         khatmaPagesTurnedPast(byJump, page, previous, [spread](int p) { return pagesInView(p, spread); });
     creditKhatma(turned, false);
-    startReadingDwell(page);
+    // Leafing through the overview is no reading: the dwell starts when it
+    // closes.
+    if (!m_zoom.overview().on()) startReadingDwell(page);
     // The position names one page of a spread; the other one lies open
     // beside it and is read as well. It counts as the position's page
     // does: once it has stayed in view a moment after a move.
@@ -251,7 +253,7 @@ QCoro::Task<void> MushafReaderScreen::cueSettledPage(int page) {
     const bool sajda = !m_reader || m_reader->readerSajdaCue.value();
     const bool division = m_reader && m_reader->readerDivisionCue.value();
     if (!sajda && !division) co_return;
-    if (m_lifecycle && *m_lifecycle != Qt::ApplicationActive) co_return;
+    if (m_zoom.overview().on() || !m_keepAwake.inForeground()) co_return;
     QPointer<MushafReaderScreen> self(this);
     std::shared_ptr<bool> alive = m_alive;
     QuranController* ctrl = &m_ctrl;

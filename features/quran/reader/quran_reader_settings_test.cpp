@@ -22,6 +22,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -250,6 +252,24 @@ TEST_F(QuranReaderSettingsPanelTest, APaletteChipStoresItsFamilyAndTheStripFollo
     EXPECT_EQ(picker->selected(), 5);
     EXPECT_TRUE(picker->chips().value(5)->property("selected").toBool());
     EXPECT_FALSE(picker->chips().value(0)->property("selected").toBool());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(QuranReaderSettingsPanelTest, ANarrowStripScrollsItsChosenChipIntoView) {
+    settings->mushafPaletteId.set(QStringLiteral("turquoise"));
+    MushafPalettePicker picker(*settings);
+    picker.resize(260, picker.sizeHint().height());
+    picker.show();
+    QTest::qWait(20);
+    ASSERT_EQ(picker.selected(), 9);
+    QScrollArea* strip = picker.strip();
+    ASSERT_GT(strip->horizontalScrollBar()->maximum(), 0) << "the strip must be narrower than its chips";
+    // The last chip, which starts the strip scrolled as far as it goes.
+    const QRect shown(picker.chips().value(9)->mapTo(strip->viewport(), QPoint(0, 0)), picker.chips().value(9)->size());
+    EXPECT_TRUE(strip->viewport()->rect().contains(shown)) << shown.x() << " in " << strip->viewport()->width();
 }
 
 }  // namespace

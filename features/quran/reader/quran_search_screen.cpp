@@ -10,6 +10,7 @@
 #include "ui/widgets/fa_icon.h"
 #include "ui/widgets/motion_effect.h"
 #include "ui/theme/reduced_motion.h"
+#include "ui/widgets/glass_surface.h"
 #include "ui/widgets/gold_spinner.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/route_navigator.h"
@@ -191,7 +192,7 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
     auto* topRow = new QHBoxLayout(top);
     topRow->setContentsMargins(16, 10, 16, 8);
     topRow->setSpacing(10);
-    auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, 42, top);
+    auto* back = new GlassBackButton([this] { RouteNavigator::maybePop(this); }, kBackButtonSize, top);
     back->setObjectName(QStringLiteral("quranSearchBack"));
     topRow->addWidget(back);
 
@@ -271,7 +272,8 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
     useThinScrollBars(m_scroll);
-    root->addWidget(m_scroll, 1);
+    // What scrolls up under the top bar fades out rather than being cut.
+    root->addWidget(new TopEdgeFade(m_scroll, {}, kTopFadePx, this), 1);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value + m_scroll->viewport()->height() * 2 >= m_scroll->verticalScrollBar()->maximum()) addMoreTiles();
     });
@@ -280,6 +282,8 @@ QuranSearchScreen::QuranSearchScreen(const QVariant& arguments, std::function<vo
     m_debounce.setInterval(kDebounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { runSearch(trimmedText()); });
     connect(m_field, &QLineEdit::textChanged, this, [this] {
+        // Typing lets go of a press on the field.
+        pressField(false);
         fadeClear(!m_field->text().isEmpty());
         queueSearch();
     });

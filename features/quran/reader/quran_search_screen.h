@@ -39,6 +39,8 @@ public:
     static constexpr int kBodyCrossMs = 220;
     static constexpr int kClearFadeMs = 160;
     static constexpr int kPressMs = 130;
+    static constexpr int kBackButtonSize = 40;
+    static constexpr int kTopFadePx = 18;
 
     // `openReader` replaces this route by the reader; the reader's own search
     // bar asks with {"returnToReader": true}, and then the screen goes back

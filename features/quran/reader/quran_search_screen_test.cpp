@@ -2,6 +2,7 @@
 
 #include "core/services/registry.h"
 #include "ui/widgets/app_toast.h"
+#include "ui/widgets/glass_surface.h"
 #include "ui/widgets/overlay_host.h"
 #include "data/quran/quran_repository.h"
 #include "features/quran_base/controller/quran_controller.h"
@@ -168,6 +169,24 @@ TEST_F(QuranSearchScreenTest, NearFormsArePickedOnlyWithoutResultsAndTheChoiceBe
     EXPECT_EQ(ctrl->searchResults.value().size(), 3);
     ASSERT_EQ(ctrl->nearVerses.value().size(), 1);
     EXPECT_EQ(screen->selectedNearForm(), std::nullopt) << "verses found: no near form is taken by itself";
+}
+
+// The top bar: a 40 px back button beside the field; the body scrolls under
+// a fade of 18 px at its top edge rather than being cut by the bar.
+TEST_F(QuranSearchScreenTest, TheBackButtonIsSmallAndTheBodyFadesUnderTheBar) {
+    auto* back = screen->findChild<QWidget*>(QStringLiteral("quranSearchBack"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->size(), QSize(40, 40));
+    auto* body = screen->findChild<QWidget*>(QStringLiteral("quranSearchBody"));
+    ASSERT_TRUE(body);
+    auto* fade = qobject_cast<TopEdgeFade*>(body->parentWidget());
+    ASSERT_TRUE(fade) << "the body is not under a top fade";
+    QWidget* band = nullptr;
+    for (QWidget* child : fade->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child != body) band = child;
+    ASSERT_TRUE(band);
+    EXPECT_EQ(band->geometry(), QRect(0, 0, fade->width(), 18));
+    EXPECT_GT(body->height(), 18);
 }
 
 TEST_F(QuranSearchScreenTest, AVerseMissingFromThePageMapKeepsTheScreenAndSaysSo) {

@@ -72,6 +72,8 @@ public:
         setAccessibleName(saved ? QCoreApplication::translate("ReaderPageChrome", "إزالة علامة الصفحة")
                                 : QCoreApplication::translate("ReaderPageChrome", "حفظ الصفحة"));
         setToolTip(accessibleName());
+        // What a long press (or a right click) opens.
+        setAccessibleDescription(QCoreApplication::translate("ReaderPageChrome", "الصفحات المحفوظة"));
         update();
     }
     bool saved() const { return m_saved; }
@@ -104,7 +106,9 @@ QString readerSurahChipText(const QString& name) {
 
 QString readerPrayerFallbackTime(const std::optional<QDateTime>& instant) {
     if (!instant || !instant->isValid()) return {};
-    return formatClock(instant->toLocalTime().time());
+    // Without today's table there is no prayer setting to follow: the bare
+    // instant always reads on the 24-hour dial.
+    return formatClock(instant->toLocalTime().time(), true);
 }
 
 // ----- chip
@@ -131,10 +135,13 @@ void ReaderChromePill::setContent(const QString& text, const QColor& colour, std
         if (!text.isEmpty() && surah && labels && labels->surah(*surah))
             m_glyph = new SurahNameGlyph(*surah, {}, 16, colour, 1.0, this);
     }
+    m_fit = 1.0;
     if (m_glyph) {
         m_glyph->setColour(colour);
         m_glyph->setAccessibleName({});
+        static_cast<PrintedNameGlyph*>(m_glyph)->setTextScale(1.0);
         m_glyph->adjustSize();
+        m_glyphWidth = m_glyph->width();
         m_glyph->move(4, (24 - m_glyph->height()) / 2);
         m_glyph->setVisible(!m_silent);
     }
@@ -146,13 +153,27 @@ void ReaderChromePill::setContent(const QString& text, const QColor& colour, std
 
 QSize ReaderChromePill::sizeHint() const {
     if (m_text.isEmpty()) return {0, 0};
-    if (m_glyph) return {m_glyph->sizeHint().width() + 8, 24};
+    if (m_glyph) return {m_glyphWidth + 8, 24};
     if (m_juz && namesFontInstalled()) {
         QFont names(SuraNameFont::kNamesFamily);
         names.setPixelSize(16);
         return {QFontMetrics(names).horizontalAdvance(SuraNameFont::juzGlyph(*m_juz)) + 8, 24};
     }
     return {QFontMetrics(chipFont(13, 800)).horizontalAdvance(m_text) + 16, 24};
+}
+
+void ReaderChromePill::fitWidth(int width) {
+    const int natural = sizeHint().width();
+    const double fit = natural > 0 && width < natural ? std::max(1, width) / double(natural) : 1.0;
+    if (fit == m_fit) return;
+    m_fit = fit;
+    if (m_glyph) {
+        // The print's lettering is drawn at the smaller size, its padding with it.
+        static_cast<PrintedNameGlyph*>(m_glyph)->setTextScale(fit);
+        m_glyph->adjustSize();
+        m_glyph->move(qRound(4 * fit), (24 - m_glyph->height()) / 2);
+    }
+    update();
 }
 
 void ReaderChromePill::setSilent(bool silent) {
@@ -166,15 +187,21 @@ void ReaderChromePill::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(m_colour);
+    // Drawn at the natural size in a box scaled down about the middle.
+    const QSizeF natural = sizeHint();
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(m_fit, m_fit);
+    p.translate(-natural.width() / 2, -natural.height() / 2);
+    const QRectF box(QPointF(0, 0), natural);
     if (m_juz && namesFontInstalled()) {
         QFont names(SuraNameFont::kNamesFamily);
         names.setPixelSize(16);
         p.setFont(names);
-        p.drawText(rect(), Qt::AlignCenter, SuraNameFont::juzGlyph(*m_juz));
+        p.drawText(box, Qt::AlignCenter, SuraNameFont::juzGlyph(*m_juz));
         return;
     }
     p.setFont(chipFont(13, 800));
-    p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter, m_text);
+    p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignCenter, m_text);
 }
 
 // ----- printed foot
@@ -511,9 +538,12 @@ void PersistentReaderChrome::refresh() {
     const double scale = ReaderChromeMetrics::tabletScale(window() ? QSizeF(window()->size()) : QSizeF(size()));
     static_cast<PageBookmarkButton*>(m_bookmark)
         ->setState(MushafPageBookmarks::stored().contains(m_page), m_ink, scale);
+    // The labels are cut from the print: they take the scale of the whole
+    // printed page's width (or of the whole page area), though the foot
+    // itself stands 8 px inside the page's edges.
     const double footWidth = footOnly                ? width() - m_padLeft - m_padRight
-                             : m_printed.width() > 0 ? m_printed.width() - 16
-                                                     : width() - 28 * scale;
+                             : m_printed.width() > 0 ? m_printed.width()
+                                                     : width();
     // A search walk's stepper stands where a single page's number is; the
     // foot under a sideways page keeps its plate.
     const bool spreadHalf = m_layout == Layout::spreadRight || m_layout == Layout::spreadLeft;
@@ -574,6 +604,7 @@ void PersistentReaderChrome::place() {
         centreWidth = std::min<double>(hint.width(), 0.5 * over.width());
         m_prayer->setGeometry(
             QRect(qRound(over.left() + (over.width() - centreWidth) / 2), qRound(top), qRound(centreWidth), 24));
+        m_prayer->fitWidth(qRound(centreWidth));
         if (m_layout == Layout::spreadRight) centreWidth = 0;
     }
     const double side = centreWidth > 0 ? std::max((W - centreWidth) / 2 - 8, 0.0) : std::max((W - 8) / 2, 0.0);
@@ -582,8 +613,10 @@ void PersistentReaderChrome::place() {
     const QSize surah = m_surah->sizeHint();
     const double surahWidth = std::min<double>(surah.width(), side);
     m_surah->setGeometry(QRect(qRound(area.right() - surahWidth), qRound(rowTop), qRound(surahWidth), 24));
+    m_surah->fitWidth(qRound(surahWidth));
     double x = area.left();
     m_juz->setGeometry(QRect(qRound(x), qRound(rowTop), std::min(m_juz->sizeHint().width(), int(side)), 24));
+    m_juz->fitWidth(m_juz->width());
     if (m_juz->isVisible()) {
         x += m_juz->width() + 6;
     } else if (m_layout == Layout::single) {

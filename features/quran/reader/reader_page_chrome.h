@@ -41,6 +41,11 @@ public:
     // A silent chip keeps its place and tap but draws nothing: for a page
     // that prints the same words itself.
     void setSilent(bool silent);
+    // The room the row gives the chip: a narrower box scales the whole chip
+    // down to fit rather than cutting its ends off; a wider one never grows
+    // it. The size hint stays the chip's natural size.
+    void fitWidth(int width);
+    double fitScale() const { return m_fit; }
     QSize sizeHint() const override;
 
 protected:
@@ -52,7 +57,10 @@ private:
     std::optional<int> m_surah;
     std::optional<int> m_juz;
     bool m_silent = false;
+    double m_fit = 1.0;
     PrintLabelView* m_glyph = nullptr;
+    // The lettering's width at its natural size.
+    int m_glyphWidth = 0;
 };
 
 // "سورة " and the name in the user's digits; empty for an empty name.
@@ -75,6 +83,8 @@ public:
     explicit ReaderPrintedPageFoot(QWidget* parent = nullptr);
     void setPage(int page, double width, double tabletScale, const QColor& ink, bool showPlate);
     int page() const { return m_page; }
+    // The print labels' scale: the width they stand under over 3904.
+    double labelScale() const { return m_labelScale; }
     // Whether the number plate is drawn in the print's digits.
     bool plateInGlyphs() const { return m_plateGlyphs; }
     QString plateText() const;
@@ -156,6 +166,7 @@ public:
     // The leaf overview's progress: the prayer chip fades out with it.
     void setOverview(double t);
     int page() const { return m_page; }
+    QRectF printedPage() const { return m_printed; }
     ReaderChromePill* surahChip() const { return m_surah; }
     ReaderChromePill* juzChip() const { return m_juz; }
     ReaderChromePill* prayerPill() const { return m_prayer; }

@@ -1,8 +1,12 @@
 #include "features/quran/reader/reader_page_chrome.h"
 
+#include "core/services/appearance_settings.h"
+#include "core/services/registry.h"
+
 #include "features/quran_base/view/labels/print_label_view.h"
 #include "features/quran_base/view/labels/test_support/registered_labels.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -81,11 +85,49 @@ TEST(ReaderPageChromeTextTest, TheSurahChipAndThePrayerTimeFallback) {
     EXPECT_EQ(readerPrayerFallbackTime(std::nullopt), QString());
     EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(4, 7), Qt::UTC)), QStringLiteral("04:07"));
     EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(19, 45), Qt::UTC)), QStringLiteral("19:45"));
+    {
+        // The 12-hour dial chosen for the prayer table leaves the fallback on 24 hours.
+        auto appearance = std::make_shared<AppearanceSettings>();
+        appearance->use24HourFormat.set(false);
+        Registry::instance().put(appearance);
+        EXPECT_EQ(readerPrayerFallbackTime(QDateTime(QDate(2026, 3, 6), QTime(19, 45), Qt::UTC)),
+                  QStringLiteral("19:45"));
+        Registry::instance().remove<AppearanceSettings>(true);
+    }
 
     ReaderChromePill empty;
     empty.setContent(QString(), Qt::black, 2, std::nullopt);
     EXPECT_TRUE(empty.isHidden()) << "an empty text draws nothing even with a surah";
     EXPECT_EQ(empty.sizeHint(), QSize(0, 0));
+}
+
+TEST(ReaderChromePillTest, ANarrowBoxScalesTheChipDownInsteadOfCuttingItsEnds) {
+    ReaderChromePill pill;
+    pill.setContent(QStringLiteral("سورة البقرة"), Qt::black);
+    const int natural = pill.sizeHint().width();
+    ASSERT_GT(natural, 40);
+    // Whether any pixel of a column carries ink.
+    auto inked = [](const QImage& image, int x) {
+        for (int y = 0; y < image.height(); ++y)
+            if (qAlpha(image.pixel(x, y)) > 40) return true;
+        return false;
+    };
+    for (const int width : {natural, natural / 2}) {
+        SCOPED_TRACE(width);
+        pill.resize(width, 24);
+        pill.fitWidth(width);
+        EXPECT_EQ(pill.sizeHint().width(), natural) << "the hint stays the natural size";
+        QImage image(pill.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        pill.render(&image, {}, {}, QWidget::RenderFlags());
+        EXPECT_FALSE(inked(image, 0));
+        EXPECT_FALSE(inked(image, width - 1));
+        int columns = 0;
+        for (int x = 0; x < width; ++x) columns += inked(image, x) ? 1 : 0;
+        EXPECT_GT(columns, width / 3) << "the name is still drawn";
+    }
+    pill.fitWidth(natural * 2);
+    EXPECT_EQ(pill.fitScale(), 1.0) << "never grown";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
@@ -21,7 +22,40 @@ constexpr double kPageAspect = 61.0 / 86.0;
 constexpr double kOpeningAspect = 80.0 / 117.0;
 // The label under the thumbnail and the card's padding.
 constexpr double kLabelHeight = 16;
+// The card is one button to assistive technology: pressing it goes back,
+// and a second action sends it away as a drag would.
+class ReturnCardAccessible : public QAccessibleWidget {
+public:
+    explicit ReturnCardAccessible(ReaderReturnCard* card) : QAccessibleWidget(card, QAccessible::Button) {}
+
+    QStringList actionNames() const override { return {pressAction(), ReaderReturnCard::dismissActionName()}; }
+    void doAction(const QString& name) override {
+        auto* card = static_cast<ReaderReturnCard*>(widget());
+        if (name == pressAction())
+            card->returnNow();
+        else if (name == ReaderReturnCard::dismissActionName())
+            card->dismissNow();
+    }
+};
+
+QAccessibleInterface* returnCardAccessibleFactory(const QString&, QObject* object) {
+    if (auto* card = dynamic_cast<ReaderReturnCard*>(object)) return new ReturnCardAccessible(card);
+    return nullptr;
+}
+
 }  // namespace
+
+QString ReaderReturnCard::dismissActionName() {
+    return QCoreApplication::translate("ReaderReturnCard", "أبعد البطاقة");
+}
+
+void ReaderReturnCard::returnNow() {
+    if (m_onReturn) m_onReturn();
+}
+
+void ReaderReturnCard::dismissNow() {
+    if (m_onDismiss) m_onDismiss();
+}
 
 double ReaderReturnCard::thumbnailHeight(int page, double width) {
     return width / (page <= 2 ? kOpeningAspect : kPageAspect);
@@ -38,6 +72,8 @@ bool ReaderReturnCard::dismisses(QPointF offset, double speed) {
 ReaderReturnCard::ReaderReturnCard(int page, double size, std::function<void()> onReturn,
                                    std::function<void()> onDismiss, QWidget* parent)
     : QWidget(parent), m_page(page), m_size(size), m_onReturn(std::move(onReturn)), m_onDismiss(std::move(onDismiss)) {
+    static const bool accessible = (QAccessible::installFactory(returnCardAccessibleFactory), true);
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("readerReturnCard"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_NoSystemBackground);

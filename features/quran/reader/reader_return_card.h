@@ -32,6 +32,11 @@ public:
     // The card's opacity when dragged this far.
     static double dragOpacity(QPointF offset);
     static bool dismisses(QPointF offset, double speed);
+    // The spoken name of the action that sends the card away.
+    static QString dismissActionName();
+    // What a click and a drag away do, for assistive technology.
+    void returnNow();
+    void dismissNow();
 
     void setPalette(const MushafPalette& palette, MushafPagePictures* pictures);
     QPointF dragOffset() const { return m_offset; }

@@ -1,5 +1,7 @@
 #include "features/quran/reader/reader_return_card.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,26 @@ TEST(ReaderReturnCardTest, AClickReturnsAShortDragSlidesHomeAndALongOneDismisses
     EXPECT_EQ(card.pos(), QPoint(100, 100));
     drag(44);
     EXPECT_EQ(dismissed, 1);
+}
+
+TEST(ReaderReturnCardTest, AssistiveTechnologyPressesTheCardOrSendsItAway) {
+    QWidget host;
+    int returned = 0;
+    int dismissed = 0;
+    ReaderReturnCard card(
+        40, 64, [&] { ++returned; }, [&] { ++dismissed; }, &host);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&card);
+    ASSERT_TRUE(access);
+    EXPECT_EQ(access->role(), QAccessible::Button);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("العودة إلى الصفحة 40"));
+    QAccessibleActionInterface* actions = access->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_TRUE(actions->actionNames().contains(QStringLiteral("أبعد البطاقة")));
+    actions->doAction(QStringLiteral("أبعد البطاقة"));
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(returned, 0);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(returned, 1);
 }
 
 }  // namespace

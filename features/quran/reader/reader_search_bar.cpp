@@ -13,8 +13,11 @@
 #include "ui/widgets/tap_target.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran_base/names/sura_name_font.h"
+#include "features/quran_base/view/labels/mushaf_print_labels.h"
+#include "core/services/registry.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
@@ -23,11 +26,20 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kJoin = QStringLiteral(" · ");
+// The size of the printed names in the position line.
+constexpr double kGlyphSize = 11;
+
+QFont namesFont() {
+    QFont names(SuraNameFont::kNamesFamily);
+    names.setPixelSize(qRound(kGlyphSize));
+    return names;
+}
 
 // One control of the stepper: a glyph that dims to 38 % while disabled.
 class StepperControl : public QAbstractButton {
@@ -72,7 +84,24 @@ ReaderSearchBar::ReaderSearchBar(QuranController& controller, std::function<void
     connect(this, &QAbstractButton::clicked, this, [openSearch = std::move(openSearch)] {
         if (openSearch) openSearch();
     });
+    m_press = new QVariantAnimation(this);
+    connect(m_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_pressScale = v.toDouble();
+        update();
+    });
+    auto pressTo = [this](double scale, int ms, QEasingCurve::Type curve) {
+        m_press->stop();
+        m_press->setStartValue(m_pressScale);
+        m_press->setEndValue(scale);
+        m_press->setDuration(ms);
+        m_press->setEasingCurve(curve);
+        m_press->start();
+    };
+    connect(this, &QAbstractButton::pressed, this, [pressTo] { pressTo(0.96, 100, QEasingCurve::InCubic); });
+    connect(this, &QAbstractButton::released, this, [pressTo] { pressTo(1.0, 380, QEasingCurve::OutElastic); });
     auto again = [this](const auto&) { refresh(); };
+    m_labels = Registry::instance().tryFind<MushafPrintLabels>();
+    if (m_labels) m_subscriptions.push_back(m_labels->revision.subscribe(again));
     m_subscriptions.push_back(m_ctrl.currentPage.subscribe(again));
     m_subscriptions.push_back(m_ctrl.currentSurahName.subscribe(again));
     m_subscriptions.push_back(m_ctrl.currentJuz.subscribe(again));
@@ -106,11 +135,64 @@ QStringList ReaderSearchBar::positionParts(const QString& surahName, int page, i
     return parts;
 }
 
-QStringList ReaderSearchBar::fitParts(const QStringList& parts, const QFont& font, int width) {
-    const QFontMetricsF metrics(font);
-    qsizetype n = parts.size();
-    while (n > 1 && metrics.horizontalAdvance(parts.first(n).join(kJoin)) > width) --n;
-    return parts.first(std::max<qsizetype>(n, std::min<qsizetype>(1, parts.size())));
+int ReaderSearchBar::fitCount(const QList<double>& widths, double join, double available) {
+    int n = int(widths.size());
+    const auto lineWidth = [&](int count) {
+        double w = 0;
+        for (int i = 0; i < count; ++i) w += widths.at(i) + (i > 0 ? join : 0);
+        return w;
+    };
+    while (n > 1 && lineWidth(n) > available) --n;
+    return n;
+}
+
+std::vector<ReaderSearchBar::LinePart> ReaderSearchBar::lineParts(const QString& surahName, int juz, int hizb) const {
+    // One drawn part for each text part, in the same order.
+    std::vector<LinePart> out;
+    qsizetype i = 0;
+    const auto next = [&] {
+        LinePart part;
+        part.text = m_parts.value(i++);
+        return part;
+    };
+    if (!surahName.isEmpty()) {
+        LinePart part = next();
+        if (const std::optional<int> number = SuraNameFont::surahNumberOf(surahName); number && m_labels)
+            if (PrintLabelRef label = m_labels->surah(*number)) {
+                part.label = std::move(label);
+                part.labelScale = SuraNameFont::scaleFor(1.0, kGlyphSize);
+            }
+        out.push_back(std::move(part));
+    }
+    out.push_back(next());
+    if (juz > 0) {
+        LinePart part = next();
+        static const bool namesInstalled = QFontDatabase::families().contains(SuraNameFont::kNamesFamily);
+        if (namesInstalled) part.juzGlyph = SuraNameFont::juzGlyph(juz);
+        out.push_back(std::move(part));
+    }
+    if (hizb > 0) {
+        LinePart part = next();
+        // The print draws hizb numbers a quarter larger than surah names.
+        if (m_labels)
+            if (PrintLabelRef label = m_labels->hizb(hizb)) {
+                part.label = std::move(label);
+                part.labelScale = SuraNameFont::scaleFor(1.0, kGlyphSize) * 1.25;
+            }
+        out.push_back(std::move(part));
+    }
+    return out;
+}
+
+double ReaderSearchBar::partWidth(const LinePart& part) const {
+    if (part.label) return part.label->bounds().width() * part.labelScale;
+    if (!part.juzGlyph.isEmpty()) return QFontMetricsF(namesFont()).horizontalAdvance(part.juzGlyph);
+    return QFontMetricsF(lineFont()).horizontalAdvance(part.text);
+}
+
+int ReaderSearchBar::printedParts() const {
+    return int(std::count_if(m_line.begin(), m_line.end(),
+                             [](const LinePart& part) { return part.label || !part.juzGlyph.isEmpty(); }));
 }
 
 QFont ReaderSearchBar::titleFont() const { return readerUiFont(13.5, 800); }
@@ -119,9 +201,18 @@ QFont ReaderSearchBar::lineFont() const { return readerUiFont(11.5, 600); }
 QSize ReaderSearchBar::sizeHint() const { return {240, 44}; }
 
 void ReaderSearchBar::refresh() {
-    m_parts = positionParts(m_ctrl.currentSurahName.value(), m_ctrl.displayPageNumber(), m_ctrl.currentJuz.value(),
-                            m_ctrl.currentHizb.value());
-    m_shown = fitParts(m_parts, lineFont(), std::max(0, width() - 12 - 21 - 9 - 12)).join(kJoin);
+    const QString surah = m_ctrl.currentSurahName.value();
+    const int juz = m_ctrl.currentJuz.value();
+    const int hizb = m_ctrl.currentHizb.value();
+    m_parts = positionParts(surah, m_ctrl.displayPageNumber(), juz, hizb);
+    std::vector<LinePart> all = lineParts(surah, juz, hizb);
+    QList<double> widths;
+    for (const LinePart& part : all) widths << partWidth(part);
+    const int n =
+        fitCount(widths, QFontMetricsF(lineFont()).horizontalAdvance(kJoin), std::max(0, width() - 12 - 21 - 9 - 12));
+    all.resize(std::min<size_t>(all.size(), size_t(n)));
+    m_line = std::move(all);
+    m_shown = m_parts.first(std::min<qsizetype>(m_parts.size(), n)).join(kJoin);
     setToolTip(m_parts.join(kJoin));
     update();
 }
@@ -144,16 +235,15 @@ void ReaderSearchBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const qreal scale = isDown() ? 0.985 : 1.0;
     p.translate(box.center());
-    p.scale(scale, scale);
+    p.scale(m_pressScale, m_pressScale);
     p.translate(-box.center());
-    p.setPen(m_border.isValid() ? QPen(m_border, 1) : (hasFocus() ? QPen(m_icon, 1.5) : Qt::NoPen));
+    p.setPen(m_border.isValid() ? QPen(m_border, 0.85) : (hasFocus() ? QPen(m_icon, 1.5) : Qt::NoPen));
     p.setBrush(m_fill);
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     // Right to left: the magnifier at the right end, the texts to its left.
     const QRectF glyph(box.right() - 12 - 21, box.center().y() - 10.5, 21, 21);
-    FaIcon::paint(p, glyph, faSolid(0xF002), 17, m_icon.isValid() ? m_icon : m_text);
+    FaIcon::paint(p, glyph, faSolid(0xF002), 21, m_icon.isValid() ? m_icon : m_text);
     const QRectF text(box.left() + 12, box.top(), glyph.left() - 9 - box.left() - 12, box.height());
     const QFont title = titleFont();
     const QFont line = lineFont();
@@ -166,10 +256,37 @@ void ReaderSearchBar::paintEvent(QPaintEvent*) {
         QCoreApplication::translate("ReaderSearchBar", "ابحث في القرآن"), Qt::ElideRight, text.width());
     p.drawText(QRectF(text.left(), top, text.width(), titleH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
                titleText);
-    p.setFont(line);
+    // The position line, right to left, its names in the print's lettering.
+    const QRectF lineBox(text.left(), top + titleH + 2, text.width(), lineH);
+    p.setClipRect(lineBox);
     p.setPen(m_subtle);
-    p.drawText(QRectF(text.left(), top + titleH + 2, text.width(), lineH),
-               Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter, m_shown);
+    double x = lineBox.right();
+    const auto drawText = [&](const QString& run, const QFont& font) {
+        const double w = QFontMetricsF(font).horizontalAdvance(run);
+        p.setFont(font);
+        p.drawText(QRectF(x - w, lineBox.top(), w + 1, lineH), Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter,
+                   run);
+        x -= w;
+    };
+    for (size_t i = 0; i < m_line.size(); ++i) {
+        const LinePart& part = m_line[i];
+        if (i > 0) drawText(kJoin, line);
+        if (part.label) {
+            const double w = partWidth(part);
+            const PrintLabelBox box{part.label->bounds(), part.labelScale, lineH};
+            p.save();
+            p.translate(box.origin(QPointF(x - w, lineBox.top()), w));
+            p.scale(part.labelScale, part.labelScale);
+            p.translate(-part.label->bounds().left(), 0);
+            p.fillPath(part.label->path(), m_subtle);
+            p.restore();
+            x -= w;
+        } else if (!part.juzGlyph.isEmpty()) {
+            drawText(part.juzGlyph, namesFont());
+        } else {
+            drawText(part.text, line);
+        }
+    }
 }
 
 ReaderSearchStepper::ReaderSearchStepper(QuranController& controller, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/quran/reader/reader_page_chrome.h"
+#include "features/quran_base/view/labels/print_label.h"
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
 #include "platform/base/observable.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+class MushafPrintLabels;
 class QuranController;
 class QLabel;
 class QVariantAnimation;
@@ -26,9 +28,13 @@ public:
     void setChrome(const MushafChrome& chrome);
     // The position parts, in order, before fitting.
     static QStringList positionParts(const QString& surahName, int page, int juz, int hizb);
-    // As many leading parts as fit in `width` on one line, at least one.
-    static QStringList fitParts(const QStringList& parts, const QFont& font, int width);
+    // How many leading parts of these widths, drawn one by one with `join`
+    // between them, fit in `available`; at least one.
+    static int fitCount(const QList<double>& widths, double join, double available);
     QString positionLine() const { return m_shown; }
+    double pressScale() const { return m_pressScale; }
+    // How many of the parts shown are drawn in the print's own lettering.
+    int printedParts() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {80, 44}; }
 
@@ -38,9 +44,20 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 
 private:
+    // A part of the position line as drawn: the surah and hizb names in the
+    // print's lettering where its labels hold them, the juz in the names
+    // font, else the text.
+    struct LinePart {
+        QString text;
+        PrintLabelRef label;
+        double labelScale = 0;
+        QString juzGlyph;
+    };
     void refresh();
     QFont titleFont() const;
     QFont lineFont() const;
+    std::vector<LinePart> lineParts(const QString& surahName, int juz, int hizb) const;
+    double partWidth(const LinePart& part) const;
 
     QuranController& m_ctrl;
     QColor m_text{0, 0, 0};
@@ -50,6 +67,11 @@ private:
     QColor m_icon;
     QStringList m_parts;
     QString m_shown;
+    // The press: down to 0.96 in 100 ms, back with a spring in 380 ms.
+    QVariantAnimation* m_press = nullptr;
+    double m_pressScale = 1.0;
+    std::vector<LinePart> m_line;
+    MushafPrintLabels* m_labels = nullptr;
     std::vector<Subscription> m_subscriptions;
 };
 

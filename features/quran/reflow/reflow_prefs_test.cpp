@@ -7,6 +7,7 @@
 #include "platform/prefs/tolerant_read.h"
 #include "testing/temp_dir.h"
 
+#include <QImage>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -97,6 +98,19 @@ TEST_F(ReflowPrefsTest, SizeCardShowsTheDraggedSizeAndSetsItOnRelease) {
     EXPECT_EQ(tablet.slider()->value(), 20);
     prefs.setFollow(false);
     EXPECT_FALSE(tablet.followSwitch()->value());
+}
+
+// The text-height icon sits on a round badge: the disc's edge is tinted,
+// the badge's square corner is the card's own panel.
+TEST_F(ReflowPrefsTest, SizeCardIconStandsOnADisc) {
+    ReflowSizeCard card(false, QColor(0x80, 0x60, 0x20));
+    card.resize(360, card.sizeHint().height());
+    const QImage shot = card.grab().toImage();
+    const QRect badge = card.badge()->geometry();
+    const QColor corner = shot.pixelColor(badge.left() + 1, badge.top() + 1);
+    const QColor edge = shot.pixelColor(badge.left() + 3, badge.center().y());
+    EXPECT_NE(edge, corner);
+    EXPECT_EQ(corner, shot.pixelColor(card.width() / 2, 6));
 }
 
 TEST(ReflowStrings, SizeShowsOneDecimal) {

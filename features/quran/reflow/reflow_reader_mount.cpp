@@ -125,6 +125,7 @@ bool ReflowReaderMount::eventFilter(QObject* watched, QEvent* event) {
 void ReflowReaderMount::openTray(int surah, int ayah, int word, int page, QPointF global) {
     AyahTrayHost* tray = m_reader.trayHost();
     if (!tray) return;
+    m_reader.autoScroll().pause();
     auto region = std::make_shared<MushafAyahRegion>();
     region->surah = surah;
     region->ayah = ayah;

@@ -1,12 +1,15 @@
 #include "features/quran/reflow/reflow_reader_view.h"
 
 #include "core/services/registry.h"
+#include "core/content/shared_task.h"
 #include "core/startup/detached_task.h"
 #include "features/quran_base/reflow/reflow_prefs.h"
 #include "features/quran_base/reflow/reflow_source.h"
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "ui/widgets/app_toast.h"
+
+#include <qcoro/qcorofuture.h>
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -117,7 +120,7 @@ ReflowReaderView::ReflowReaderView(Inputs inputs, QWidget* parent) : QWidget(par
 ReflowReaderView::~ReflowReaderView() {
     *m_alive = false;
     m_recitedWord.reset();
-    dropPictures();
+    m_drawn.clear();
 }
 
 ReflowSource& ReflowReaderView::src() const { return Registry::instance().find<ReflowSource>(); }
@@ -133,7 +136,7 @@ void ReflowReaderView::setInputs(Inputs inputs) {
     const bool paletteChanged = !(inputs.palette == m_in.palette);
     const bool zoomChanged = inputs.zoom != m_in.zoom || inputs.maxColumnWidth != m_in.maxColumnWidth;
     m_in = std::move(inputs);
-    if (paletteChanged) dropPictures();
+    if (paletteChanged) m_drawn.clear();
     if (zoomChanged && m_viewWidth > 0) relayout(std::min(m_viewWidth, m_in.maxColumnWidth));
     update();
 }
@@ -374,8 +377,25 @@ void ReflowReaderView::rebuildLists() {
 }
 
 QCoro::Task<void> ReflowReaderView::loadWhole(int surah) {
-    if (m_wholeLoads.count(surah)) co_return;
+    // One completion per surah; a later caller waits for the one running.
+    auto running = m_wholeRuns.find(surah);
+    if (running == m_wholeRuns.end()) {
+        QFuture<void> run = shareTask(completeSurah(surah));
+        if (run.isFinished()) {
+            co_await run;
+            co_return;
+        }
+        running = m_wholeRuns.emplace(surah, run).first;
+    }
+    const QFuture<void> run = running->second;
+    co_await run;
+}
+
+QCoro::Task<void> ReflowReaderView::completeSurah(int surah) {
     std::shared_ptr<bool> alive = m_alive;
+    const auto forget = qScopeGuard([this, alive, surah] {
+        if (*alive) m_wholeRuns.erase(surah);
+    });
     std::vector<ReflowItem> items = co_await fetchSurah(surah, m_wholeLoads);
     if (!*alive) co_return;
     if (items.empty() || !m_partial.count(surah)) co_return;
@@ -503,7 +523,7 @@ void ReflowReaderView::relayout(double columnWidth) {
     m_columnWidth = columnWidth;
     m_scale = m_in.zoom * columnWidth / kPrintWidth;
     m_margin = (columnWidth - kRowWidth * columnWidth / kPrintWidth) / 2;
-    dropPictures();
+    m_drawn.clear();
     for (const auto& [surah, items] : m_items) layoutSurah(surah);
     rebuildLists();
     m_sizeAnchor.reset();
@@ -511,69 +531,6 @@ void ReflowReaderView::relayout(double columnWidth) {
         jumpTo(*anchor, 0);
         m_sizeAnchor = std::pair(*anchor, m_offset);
     }
-}
-
-// ----- pictures
-
-std::shared_ptr<const QPicture> ReflowReaderView::pictureOf(const ReflowRowRef& row, const MushafInks& inks) {
-    if (!m_picturesPalette || !(*m_picturesPalette == m_in.palette)) {
-        dropPictures();
-        m_picturesPalette = m_in.palette;
-    }
-    if (auto it = m_pictureIndex.find(row.get()); it != m_pictureIndex.end()) {
-        m_pictures.splice(m_pictures.end(), m_pictures, it->second);
-        return m_pictures.back().second;
-    }
-    auto picture = std::make_shared<const QPicture>(recordReflowRow(*row, inks, m_scale));
-    m_pictures.emplace_back(row, picture);
-    m_pictureIndex[row.get()] = std::prev(m_pictures.end());
-    while (int(m_pictures.size()) > kPictureCapacity) {
-        m_pictureIndex.erase(m_pictures.front().first.get());
-        m_pictures.pop_front();
-    }
-    return picture;
-}
-
-void ReflowReaderView::dropPictures() {
-    m_pictures.clear();
-    m_pictureIndex.clear();
-    m_tiles.clear();
-    m_tileIndex.clear();
-}
-
-const QPixmap& ReflowReaderView::tileOf(const ReflowRowRef& row, const MushafInks& inks, double ratio) {
-    const std::shared_ptr<const QPicture> picture = pictureOf(row, inks);
-    if (auto it = m_tileIndex.find(row.get());
-        it != m_tileIndex.end() && it->second->second.devicePixelRatio() == ratio) {
-        m_tiles.splice(m_tiles.end(), m_tiles, it->second);
-        return m_tiles.back().second;
-    }
-    // Replaying a row's outlines costs far more than copying its pixels, and
-    // a scroll frame shows the same rows again: the rows near the screen
-    // are kept drawn.
-    // Ink stacked by its skyline reaches into the neighbouring rows' slots:
-    // the tile has room around its own.
-    const double right = std::max(1.0, m_columnWidth - 2 * m_margin) + 2 * kTilePadX;
-    const double pad = tilePad(*row);
-    QPixmap tile(QSize(int(std::ceil(right * ratio)), int(std::ceil((row->height * m_scale + 2 * pad) * ratio)) + 1));
-    tile.setDevicePixelRatio(ratio);
-    tile.fill(Qt::transparent);
-    {
-        QPainter p(&tile);
-        p.translate(0, pad);
-        ReflowRowPainter{picture, kTilePadX}.paint(p);
-    }
-    if (auto it = m_tileIndex.find(row.get()); it != m_tileIndex.end()) {
-        m_tiles.erase(it->second);
-        m_tileIndex.erase(it);
-    }
-    m_tiles.emplace_back(row, std::move(tile));
-    m_tileIndex[row.get()] = std::prev(m_tiles.end());
-    while (int(m_tiles.size()) > kTileCapacity) {
-        m_tileIndex.erase(m_tiles.front().first.get());
-        m_tiles.pop_front();
-    }
-    return m_tiles.back().second;
 }
 
 // ----- the recitation
@@ -861,9 +818,10 @@ void ReflowReaderView::paintEvent(QPaintEvent*) {
     const std::vector<OnScreen> rows = onScreen(0.25 * height());
     const double ratio = devicePixelRatioF();
     for (const OnScreen& o : rows) {
-        const QPixmap& tile = tileOf(o.entry->row, inks, ratio);
-        const double y = o.top - m_offset - tilePad(*o.entry->row);
-        painter.drawPixmap(QPointF(x0() - kTilePadX, std::round(y * ratio) / ratio), tile);
+        const QPixmap& tile =
+            m_drawn.tile(o.entry->row, m_in.palette, inks, m_scale, m_columnWidth - 2 * m_margin, ratio);
+        const double y = o.top - m_offset - ReflowRowCache::tilePad(*o.entry->row, m_scale);
+        painter.drawPixmap(QPointF(x0() - ReflowRowCache::kTilePadX, std::round(y * ratio) / ratio), tile);
     }
     // Text under the reader's top band is hidden and fades in below it.
     const double top = std::max(0.0, m_in.textTop);

@@ -2,6 +2,7 @@
 
 #include "features/quran_base/reflow/reflow_layout.h"
 #include "features/quran_base/reflow/reflow_paint.h"
+#include "features/quran/reflow/reflow_row_cache.h"
 #include "features/quran/reflow/reflow_word_frame.h"
 #include "features/quran_base/services/words/mushaf_word_asset.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
@@ -9,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QPicture>
 #include <QPixmap>
 #include <QTimer>
@@ -27,8 +29,6 @@
 class QuranAudioService;
 class ReflowSource;
 
-using ReflowRowRef = std::shared_ptr<const ReflowRow>;
-
 // The print's units re-flowed into rows at the chosen size, in one vertical
 // list that can hold many consecutive surahs. Offset 0 is the top of the row
 // the list was opened on; rows of a surah completed later and earlier surahs
@@ -38,8 +38,6 @@ public:
     static constexpr double kPrintWidth = 3904;
     static constexpr double kRowWidth = 3639.43;
     static constexpr double kReadingLine = 0.18;
-    static constexpr int kPictureCapacity = 240;
-    static constexpr int kTileCapacity = 48;    // drawn rows, a few screens' worth
     static constexpr double kHitReach = 105.9;  // 0.3 of the line pitch, row units
     static constexpr int kFollowMs = 420;
     static constexpr int kUserHoldMs = 4000;
@@ -106,7 +104,7 @@ public:
     double scale() const { return m_scale; }
     const std::vector<Entry>& forward() const { return m_forward; }
     const std::vector<Entry>& backward() const { return m_backward; }
-    int picturesCached() const { return int(m_pictures.size()); }
+    int picturesCached() const { return m_drawn.pictures(); }
     // Completes when the last open (and its whole surah) has settled.
     bool opening() const { return m_openRunning > 0 || !m_wholeLoads.empty(); }
 
@@ -161,16 +159,12 @@ private:
     void recentre(int surah, std::optional<ReflowItem> split);
     void rebuildLists();
     QCoro::Task<void> loadWhole(int surah);
+    QCoro::Task<void> completeSurah(int surah);
     double offsetOf(const Entry* entry) const;
     const Entry* entryOf(MushafWordKey key) const;
     const Entry* entryAt(double y) const;
     // `beyond`: pixels past the viewport's top and bottom that count too.
     std::vector<OnScreen> onScreen(double beyond = 0) const;
-    std::shared_ptr<const QPicture> pictureOf(const ReflowRowRef& row, const MushafInks& inks);
-    void dropPictures();
-    static constexpr double kTilePadX = 12;
-    double tilePad(const ReflowRow& row) const { return 0.6 * row.height * m_scale; }
-    const QPixmap& tileOf(const ReflowRowRef& row, const MushafInks& inks, double ratio);
     void relayout(double columnWidth);
     void onScroll(bool user);
     bool pageInView(int page) const;
@@ -196,6 +190,7 @@ private:
     std::set<int> m_loading;
     std::set<int> m_partial;
     std::set<int> m_wholeLoads;
+    std::map<int, QFuture<void>> m_wholeRuns;  // the completion under way per surah
     std::optional<ReflowItem> m_splitItem;
     int m_splitAt = 0;
     int m_generation = 0;
@@ -215,11 +210,7 @@ private:
     // The word the last change of size kept at the top, and the offset it
     // left; another offset means the text moved since.
     std::optional<std::pair<MushafWordKey, double>> m_sizeAnchor;
-    std::list<std::pair<ReflowRowRef, std::shared_ptr<const QPicture>>> m_pictures;  // least recent first
-    std::unordered_map<const ReflowRow*, decltype(m_pictures)::iterator> m_pictureIndex;
-    std::optional<MushafPalette> m_picturesPalette;
-    std::list<std::pair<ReflowRowRef, QPixmap>> m_tiles;  // least recent first
-    std::unordered_map<const ReflowRow*, decltype(m_tiles)::iterator> m_tileIndex;
+    ReflowRowCache m_drawn;
     std::optional<MushafWordKey> m_selected;
     std::optional<MushafWordKey> m_recited;
     std::optional<RecitedAyah> m_audioAyah;

@@ -4,6 +4,7 @@
 #include "features/quran_base/reflow/test_support/reflow_source_fixture.h"
 #include "testing/assert_soon.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,45 @@ TEST_F(ReflowReaderViewTest, TheRecitedWordIsFramedAtItsBox) {
     EXPECT_EQ(wordAt(frame.center()), key);
     v.setRecitedWord(std::nullopt);
     ASSERT_SOON(!v.glide().current);
+}
+
+// The page drawings built on workers, so a surah takes some turns of the
+// event loop to complete.
+class ReflowReaderViewOffThreadTest : public ReflowReaderViewTest {
+protected:
+    void SetUp() override {
+        Registry::instance().clear();
+        Registry::instance().put<ReflowSource>(std::shared_ptr<ReflowSource>(slow.source.release()));
+    }
+    reflow_fixture::Fixture slow{reflow_fixture::range(9, 18), reflow_fixture::range(10, 18), true};
+};
+
+ReflowReaderView* g_watched = nullptr;
+std::vector<bool> g_partialAtWholeLine;
+
+void noteWholeLines(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (g_watched && message.contains(QStringLiteral("whole surah in")))
+        g_partialAtWholeLine.push_back(g_watched->partial(3));
+}
+
+// A second open while the surah is still being completed waits for that
+// completion: its line tells the whole surah's time once the surah is whole.
+TEST_F(ReflowReaderViewOffThreadTest, ASecondOpenWaitsForTheSurahBeingCompleted) {
+    g_partialAtWholeLine.clear();
+    ReflowReaderView& v = open(15);
+    g_watched = &v;
+    const QtMessageHandler before = qInstallMessageHandler(noteWholeLines);
+    const auto restore = qScopeGuard([before] {
+        qInstallMessageHandler(before);
+        g_watched = nullptr;
+    });
+    ASSERT_SOON(v.centreSurah().has_value());
+    ASSERT_TRUE(v.partial(3)) << "the earlier pages are still on their workers";
+    v.goToPage(18);
+    ASSERT_SOON(!v.opening() && !v.partial(3));
+    QTest::qWait(50);
+    ASSERT_FALSE(g_partialAtWholeLine.empty());
+    for (bool partial : g_partialAtWholeLine) EXPECT_FALSE(partial);
 }
 
 }  // namespace

@@ -40,9 +40,12 @@ ReflowSizeCard::ReflowSizeCard(bool tablet, QColor accent, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     auto* top = new QHBoxLayout;
-    auto* badge = new FaIcon(faSolid(kTextHeightIcon), 16, m_accent, this);
-    badge->setFixedSize(36, 36);
-    top->addWidget(badge);
+    m_badge = new QWidget(this);
+    m_badge->setFixedSize(36, 36);
+    auto* badgeLayout = new QHBoxLayout(m_badge);
+    badgeLayout->setContentsMargins(0, 0, 0, 0);
+    badgeLayout->addWidget(new FaIcon(faSolid(kTextHeightIcon), 16, m_accent, m_badge), 0, Qt::AlignCenter);
+    top->addWidget(m_badge);
     auto* texts = new QVBoxLayout;
     auto* title = new QLabel(titleText(), this);
     QFont bold = title->font();
@@ -130,4 +133,10 @@ void ReflowSizeCard::paintEvent(QPaintEvent*) {
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
     painter.fillPath(panel, tint);
+    // The icon stands on a disc of the accent, as the other cards' badges do.
+    QColor disc = m_accent;
+    disc.setAlphaF(0.16f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(disc);
+    painter.drawEllipse(QRectF(m_badge->geometry()));
 }

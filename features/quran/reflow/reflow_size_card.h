@@ -25,6 +25,7 @@ public:
     bool followShown() const;
     QSlider* slider() const { return m_slider; }
     AdaptiveSwitch* followSwitch() const { return m_follow; }
+    QWidget* badge() const { return m_badge; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +37,7 @@ private:
     bool m_tablet;
     QColor m_accent;
     std::optional<double> m_drag;
+    QWidget* m_badge = nullptr;  // the disc the icon stands on
     QLabel* m_description = nullptr;
     QLabel* m_value = nullptr;
     QSlider* m_slider = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/services/registry.h"
 #include "features/quran/tray/tray_fa_button.h"
+#include "features/quran_base/names/surah_name_glyph.h"
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 
@@ -49,23 +50,17 @@ AyahRangeBar::AyahRangeBar(AyahRange range, QString surahName, std::function<voi
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 10, 12, 10);
     row->setSpacing(8);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    m_name = new QLabel(surahName, this);
-    QFont nf = m_name->font();
-    nf.setPixelSize(14);
-    nf.setWeight(QFont::Bold);
-    m_name->setFont(nf);
-    m_name->setStyleSheet(QStringLiteral("color:%1;").arg(c.text.name()));
+    m_texts = new QVBoxLayout;
+    m_texts->setSpacing(0);
+    showName();
     m_count = new QLabel(ayahRangeCountLine(range), this);
     m_count->setObjectName(QStringLiteral("ayahRangeCount"));
     QFont cf = m_count->font();
     cf.setPixelSize(12);
     m_count->setFont(cf);
     m_count->setStyleSheet(QStringLiteral("color:%1;").arg(c.textSoft.name()));
-    texts->addWidget(m_name);
-    texts->addWidget(m_count);
-    row->addLayout(texts, 1);
+    m_texts->addWidget(m_count);
+    row->addLayout(m_texts, 1);
     const auto guarded = [this](std::function<void()> action) {
         return [this, action] {
             if (!m_busy && action) action();
@@ -86,10 +81,20 @@ AyahRangeBar::AyahRangeBar(AyahRange range, QString surahName, std::function<voi
 }
 
 void AyahRangeBar::setRange(AyahRange range, QString surahName) {
+    const bool sameName = range.surah == m_range.surah && surahName == m_surahName;
     m_range = range;
     m_surahName = surahName;
-    m_name->setText(surahName);
+    if (!sameName) showName();
     m_count->setText(ayahRangeCountLine(range));
+}
+
+void AyahRangeBar::showName() {
+    // The surah's name in the print's own lettering, as the reader's other
+    // surah titles; the plain name stands in until the lettering is loaded.
+    if (m_name) m_name->deleteLater();
+    m_name = new SurahNameGlyph(m_range.surah, m_surahName, 14, chrome().text, 1.5, this);
+    m_name->setObjectName(QStringLiteral("ayahRangeName"));
+    m_texts->insertWidget(0, m_name, 0, Qt::AlignLeading);
 }
 
 void AyahRangeBar::setBusy(bool busy) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QVBoxLayout;
 class TrayFaButton;
 
 // "آية واحدة", or the count and the span of the passage ("3 آيات · 5–7").
@@ -32,7 +33,10 @@ private:
     AyahRange m_range;
     QString m_surahName;
     bool m_busy = false;
-    QLabel* m_name;
+    void showName();
+
+    QVBoxLayout* m_texts;
+    QWidget* m_name = nullptr;
     QLabel* m_count;
     TrayFaButton* m_share;
 };

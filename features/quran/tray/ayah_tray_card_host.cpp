@@ -1,12 +1,15 @@
 // What the tray gives the cards the rooms offer (see AyahTrayCardHost), the
-// rows of a card's menu, and the tray's reach into its tafsir card.
+// rows of a card's menu, the tray's reach into its tafsir card, and the
+// user's note on the ayah, edited in the study cards' sheet.
 
 #include "features/quran/tray/ayah_tray_card_host.h"
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "features/quran/tray/ayah_tray_study_internal.h"
+#include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran_base/controller/tray_text_alignment.h"
+#include "features/study_cards/ayah_note_sheet.h"
 #include "features/study_tools/browse_widgets.h"
 #include "features/tafsir/tafsir_tray_card.h"
 #include "ui/theme/app_text_style.h"
@@ -121,31 +124,52 @@ TafsirTrayCard* AyahActionCarouselOverlay::tafsirCard() const {
     return static_cast<TafsirTrayCard*>(roomCard(QString::fromLatin1(TafsirTrayCard::kKind)));
 }
 
-const QList<LibraryBook>& AyahActionCarouselOverlay::tafsirBooks() const {
-    static const QList<LibraryBook> none;
-    return tafsirCard() ? tafsirCard()->books() : none;
-}
-
 const std::optional<LibraryBook>& AyahActionCarouselOverlay::tafsirBook() const {
     static const std::optional<LibraryBook> none;
     return tafsirCard() ? tafsirCard()->book() : none;
 }
 
-bool AyahActionCarouselOverlay::tafsirLoading() const { return tafsirCard() && tafsirCard()->loading(); }
+// ----- the user's note
 
-const std::optional<TrayTafsirText>& AyahActionCarouselOverlay::tafsirText() const {
-    static const std::optional<TrayTafsirText> none;
-    return tafsirCard() ? tafsirCard()->text() : none;
+void AyahActionCarouselOverlay::noteChanged(const QString& text) {
+    m_noteText = text;
+    // Saved at each change, not after a pause: a kill or a crash loses at
+    // most the key of that moment.
+    m_noteSaves->owe(AyahTrayNoteSaves::Note{m_config.surah, m_config.ayah, text});
+    saveNoteNow();
+    refreshCards(TrayLoader::note);
 }
 
-void AyahActionCarouselOverlay::chooseTafsir(const LibraryBook& book) {
-    if (TafsirTrayCard* card = tafsirCard()) card->choose(book);
+void AyahActionCarouselOverlay::saveNoteNow() {
+    saveOwedAyahNotes(m_noteSaves, m_sources.saveNote,
+                      [sheet = m_notesSheet, owed = m_sources.noteOwed] { refreshAyahNoteHint(sheet, owed); });
+}
+
+void AyahActionCarouselOverlay::openNotesSheet() {
+    if (m_notesSheet && m_notesSheet->isVisible()) {
+        m_notesSheet->raise();
+        return;
+    }
+    // A sheet closed a moment ago goes at the next turn of the event loop;
+    // the note opened again gets a sheet of its own.
+    m_notesSheet = nullptr;
+    QPointer<AyahActionCarouselOverlay> self(this);
+    m_notesSheet = openAyahNoteSheet(
+        *m_cardHost, m_palette.panel, m_config.ayahLabel, m_noteText,
+        [self](const QString& text) {
+            if (self) self->noteChanged(text);
+        },
+        // Closing the sheet saves at once what the wait has not saved yet.
+        [self] {
+            if (self) self->saveNoteNow();
+        },
+        m_sources.noteOwed);
 }
 
 // ----- the host
 
 std::optional<TrayLoader> AyahTrayCardHost::loaderNamed(const QString& name) {
-    for (TrayLoader which : {TrayLoader::tafsirBooks, TrayLoader::mukhtasarExtras})
+    for (TrayLoader which : {TrayLoader::tafsirBooks, TrayLoader::mukhtasarExtras, TrayLoader::translation})
         if (loadName(which) == name) return which;
     return std::nullopt;
 }
@@ -156,6 +180,8 @@ QString AyahTrayCardHost::loadName(TrayLoader which) {
         return QStringLiteral("tafsirBooks");
     case TrayLoader::mukhtasarExtras:
         return QStringLiteral("mukhtasarExtras");
+    case TrayLoader::translation:
+        return QStringLiteral("translation");
     default:
         return {};
     }
@@ -183,6 +209,11 @@ QVariant AyahTrayCardHost::loaded(const QString& name) const {
     if (!which) return {};
     const TrayLoadState& state = m_tray.load(*which);
     return state.loading ? QVariant() : state.answer.data;
+}
+
+bool AyahTrayCardHost::loading(const QString& name) const {
+    const std::optional<TrayLoader> which = loaderNamed(name);
+    return which && m_tray.load(*which).loading;
 }
 
 QWidget* AyahTrayCardHost::trayWidget() { return &m_tray; }
@@ -219,4 +250,38 @@ QLabel* AyahTrayCardHost::studyText(const QString& text, const AppTextStyle& sty
     QLabel* label = browseRichLabel(browseSpan(text, style, 1.0), true, true);
     label->setParent(parent);
     return label;
+}
+
+QWidget* AyahTrayCardHost::heading(const TrayCardHeading& heading, QWidget* parent) {
+    return m_tray.cardHeader(heading.icon, heading.title, heading.subtitle, heading.textSize, parent, heading.trailing,
+                             heading.onExpand);
+}
+
+QWidget* AyahTrayCardHost::glyphButton(FaGlyph glyph, const QString& name, int diameter, qreal glyphSize,
+                                       std::function<void()> onTap, QWidget* parent) {
+    TrayFaButton::Look look;
+    look.fill = withOpacity(m_tray.m_palette.gold, 0.1);
+    look.ink = m_tray.m_palette.gold;
+    look.diameter = diameter;
+    look.glyphSize = glyphSize;
+    look.radius = 8;
+    return new TrayFaButton(glyph, name, look, std::move(onTap), parent);
+}
+
+QWidget* AyahTrayCardHost::copyButton(const QString& text, const QString& toast, QWidget* parent) {
+    return m_tray.copyButton(text, toast, parent);
+}
+
+void AyahTrayCardHost::openReader(FaGlyph icon, QList<TrayCardSection> sections, const QString& title,
+                                  std::optional<QString> subtitle) {
+    QList<AyahReaderSection> read;
+    for (TrayCardSection& s : sections)
+        read.append({std::move(s.body), std::move(s.heading), std::move(s.source), s.direction});
+    m_tray.openCardReader(icon, std::move(read), title, std::move(subtitle));
+}
+
+bool AyahTrayCardHost::canPushRoute() const { return static_cast<bool>(m_tray.m_config.onPushRoute); }
+
+void AyahTrayCardHost::pushRoute(const QString& route, const QVariantMap& arguments) {
+    if (const auto push = m_tray.m_config.onPushRoute) push(route, arguments);
 }

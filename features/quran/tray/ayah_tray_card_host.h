@@ -30,6 +30,15 @@ public:
     QScrollArea* bodyScroll(QWidget* body, QWidget* parent) override;
     QLabel* label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent) override;
     QLabel* studyText(const QString& text, const AppTextStyle& style, QWidget* parent) override;
+    bool loading(const QString& name) const override;
+    QWidget* heading(const TrayCardHeading& heading, QWidget* parent) override;
+    QWidget* glyphButton(FaGlyph glyph, const QString& name, int diameter, qreal glyphSize, std::function<void()> onTap,
+                         QWidget* parent) override;
+    QWidget* copyButton(const QString& text, const QString& toast, QWidget* parent) override;
+    void openReader(FaGlyph icon, QList<TrayCardSection> sections, const QString& title,
+                    std::optional<QString> subtitle) override;
+    bool canPushRoute() const override;
+    void pushRoute(const QString& route, const QVariantMap& arguments) override;
 
     // The names the cards read the tray's loads by; empty for a load no
     // room's card reads.

@@ -17,6 +17,7 @@
 #include "data/study_json/sayings_pack.h"
 #include "features/quran_base/controller/quran_controller.h"
 #include "features/quran/tray/ayah_tray_cards.h"
+#include "features/quran/tray/tray_all_tools_card.h"
 #include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran/tray/tray_widgets.h"
@@ -57,7 +58,7 @@ AyahActionCarouselOverlay::AyahActionCarouselOverlay(AyahTrayConfig config, QWid
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::ClickFocus);
     setLayoutDirection(Qt::RightToLeft);
-    m_presenceTicker = new FrameTicker(this);
+    m_allToolsCard = std::make_unique<TrayAllToolsCard>(this);
     // The cards the rooms offer: made once, each then follows the ayah.
     m_cardHost = std::make_unique<AyahTrayCardHost>(*this);
     if (const TrayCardCatalog* catalog = Registry::instance().tryFind<TrayCardCatalog>())
@@ -74,7 +75,6 @@ AyahActionCarouselOverlay::~AyahActionCarouselOverlay() {
     *m_alive = false;
     AyahTrayCards::clearBackHook(this);
     m_subscriptions.clear();
-    m_presenceTicker->stop();
 }
 
 // ----- opening and re-use
@@ -112,21 +112,18 @@ void AyahActionCarouselOverlay::open() {
     m_viewportFraction = resolveViewportFraction();
     const int last = static_cast<int>(cardTools().size());
     const int start = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, last);
-    m_currentPage = start;
+    m_paging.setCurrent(start);
     AyahTrayCards::currentCard() = start;
     QPointer<AyahActionCarouselOverlay> self(this);
     AyahTrayCards::setBackHook(this, [self] { return self && self->stepBack(); });
 
-    m_detailLayer = new TrayLayer(QStringLiteral("detail"), this);
-    m_railLayer = new TrayLayer(QStringLiteral("rail"), this);
-    m_grabLayer = new TrayLayer(QStringLiteral("grab"), this);
     m_carousel = new TrayCarousel(this, nullptr);
     m_carousel->setFraction(m_viewportFraction);
-    m_detailLayer->setContent(m_carousel);
+    m_frame.detail()->setContent(m_carousel);
 
     rebuild();
     m_carousel->jumpTo(start);
-    springIn();
+    m_frame.springIn();
     startLoads(true);
     startDetached(ensureSurahNames());
 }
@@ -134,17 +131,16 @@ void AyahActionCarouselOverlay::open() {
 void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     const bool ayahChanged = config.surah != m_config.surah || config.ayah != m_config.ayah;
     if (ayahChanged || config.size != m_config.size) {
-        m_openMenu.reset();
-        m_menuAnchor.reset();
+        m_menus.forget();
     }
     m_config = std::move(config);
     const double fraction = resolveViewportFraction();
     if (std::abs(fraction - m_viewportFraction) > 0.001) {
         m_viewportFraction = fraction;
         const int page = ayahChanged ? AyahTrayCards::carriedCard().value_or(0) : currentCarouselPage();
-        m_currentPage = std::clamp(page, 0, static_cast<int>(cardTools().size()));
+        m_paging.setCurrent(std::clamp(page, 0, static_cast<int>(cardTools().size())));
         m_carousel->setFraction(fraction);
-        m_carousel->jumpTo(m_currentPage);
+        m_carousel->jumpTo(m_paging.current());
     }
     if (!ayahChanged) {
         rebuild();
@@ -155,20 +151,19 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     if (m_notesSheet) m_notesSheet->close();
     ++m_ayahGeneration;
     refit();
-    m_drag.reset();
-    setPresence(0);
+    m_frame.restart();
     m_noteText.clear();
     // A topic picked on the last ayah is not this ayah's.
     m_selectedTopic.reset();
     m_topicAyahs.reset();
     const int target = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, static_cast<int>(cardTools().size()));
-    m_currentPage = target;
+    m_paging.setCurrent(target);
     AyahTrayCards::currentCard() = target;
     // Every card of the new ayah is built afresh; the tafsir book list is
     // the same for every ayah and is not asked again.
     rebuild();
     m_carousel->jumpTo(target);
-    springIn();
+    m_frame.springIn();
     startLoads(false);
     for (const std::unique_ptr<TrayCard>& card : m_roomCards) card->ayahChanged();
 }
@@ -288,7 +283,12 @@ QString AyahActionCarouselOverlay::surahName(int number) const {
 // ----- back, tools and ayahs
 
 bool AyahActionCarouselOverlay::stepBack() {
-    if (m_currentPage != 0 && m_carousel) {
+    // An open menu is the first thing back undoes; the card stays.
+    if (m_menus.open()) {
+        m_menus.close();
+        return true;
+    }
+    if (m_paging.current() != 0 && m_carousel) {
         jumpToCard(0);
         return true;
     }

@@ -4,13 +4,17 @@
 
 #include "features/quran/tray/ayah_tray_content.h"
 #include "features/quran/tray/tray_carousel.h"
+#include "features/quran/tray/tray_frame.h"
+#include "features/quran/tray/tray_paging.h"
 #include "features/quran/tray/tray_layout.h"
+#include "features/quran/tray/tray_menus.h"
 #include "features/quran/tray/tray_motion.h"
 #include "features/tafsir/tafsir_tray_text.h"
 #include "features/quran/tray/ayah_tray_card_host.h"
 #include "features/quran/tray/tray_rows.h"
 #include "features/quran/tray/tray_tools.h"
 #include "features/quran/cards/surah_info_text.h"
+#include "features/study_cards/ayah_note_sheet.h"
 #include "features/study_cards/study_note_card.h"
 #include "data/corpus/quran_corpus_repository.h"
 #include "data/study_json/qiraat_repository.h"
@@ -29,22 +33,10 @@
 
 class AyahTrayCardHost;
 class FrameTicker;
+class TrayAllToolsCard;
 class TafsirTrayCard;
 class TrayCard;
 
-// The ayah note's saves in turn (see AyahActionCarouselOverlay::noteChanged).
-struct AyahTrayNoteSaves {
-    struct Note {
-        int surah = 0;
-        int ayah = 0;
-        QString text;
-    };
-    std::function<QCoro::Task<void>(int surah, int ayah, QString text)> save;
-    QList<Note> next;  // not saved yet, the newest of each ayah
-    bool saving = false;
-    // Makes `note` its ayah's newest text to save.
-    void owe(Note note);
-};
 class TrayLayer;
 class TrayRail;
 class TrayGrabBand;
@@ -52,9 +44,6 @@ class TrayFaButton;
 class QLabel;
 class QTimer;
 class QVBoxLayout;
-
-// The tray's two menus; the text-size menu is the one offered on every card.
-enum class TrayMenu { books, textSize };
 
 // What the reader hands the tray for one selected ayah: where it is, what
 // it is, and the reader's own actions on it. An action left empty is one the
@@ -110,7 +99,7 @@ public:
     // The card tools behind pages 1…; page 0 is the all-tools card.
     QList<TrayTool> cardTools() const;
     int cardCount() const { return static_cast<int>(cardTools().size()) + 1; }
-    int currentPage() const { return m_currentPage; }
+    int currentPage() const { return m_paging.current(); }
     int ayahGeneration() const { return m_ayahGeneration; }
     QString trayKey() const;
     std::optional<int> mergedTab(TrayTool head) const;
@@ -126,16 +115,15 @@ public:
     const QString& noteText() const { return m_noteText; }
     QString surahName(int number) const;
 
-    // The tafsir card: the books offered, the one chosen, its text for the
-    // ayah (none while it loads or when it could not be read).
-    const QList<LibraryBook>& tafsirBooks() const;
-    const std::optional<LibraryBook>& tafsirBook() const;
-    bool tafsirLoading() const;
-    const std::optional<TrayTafsirText>& tafsirText() const;
+    // The card a room made for the tool of that kind; none when no room
+    // offers it. The typed form asks for a room's own card by its kKind.
+    TrayCard* roomCard(const QString& kind) const;
+    template <class Card>
+    Card* roomCard() const {
+        return dynamic_cast<Card*>(roomCard(QString::fromLatin1(Card::kKind)));
+    }
     // Whether the sayings database was there at the last sayings load.
     bool sayingsInstalled() const { return m_sayingsInstalled; }
-    // An explicit choice of book: remembered, and its text loaded.
-    void chooseTafsir(const LibraryBook& book);
     // The topics card: picks a topic to list its other ayahs, or drops the
     // pick when it is the picked one. None while the list loads.
     void toggleTopic(qint64 topicId);
@@ -143,9 +131,9 @@ public:
     const std::optional<QList<QPair<int, int>>>& topicAyahs() const { return m_topicAyahs; }
 
     // The user's own note: the sheet that edits it, and the change it
-    // reports. A change is saved 800 ms after the last one, for the ayah it
-    // was typed on; moving to another ayah or closing the tray saves a
-    // pending change at once.
+    // reports. Every change is saved as it comes, one save at a time, for
+    // the ayah it was typed on; moving to another ayah or closing the tray
+    // saves a change still owed at once.
     void openNotesSheet();
     void noteChanged(const QString& text);
     QWidget* notesSheet() const { return m_notesSheet; }
@@ -156,14 +144,14 @@ public:
     QString shortText() const;
 
     const AyahTrayLayout& layoutNow() const { return m_layout; }
-    double presence() const { return m_presence; }
-    bool landed() const { return m_landed; }
-    double sheetDrag() const { return m_drag.offset(); }
+    double presence() const { return m_frame.presence(); }
+    bool landed() const { return m_frame.landed(); }
+    double sheetDrag() const { return m_frame.drag().offset(); }
     TrayCarousel* carousel() const { return m_carousel; }
-    TrayLayer* detailLayer() const { return m_detailLayer; }
-    TrayLayer* railLayer() const { return m_railLayer; }
-    TrayLayer* grabLayer() const { return m_grabLayer; }
-    const QHash<int, double>& fittedHeights() const { return m_fittedHeights; }
+    TrayLayer* detailLayer() const { return m_frame.detail(); }
+    TrayLayer* railLayer() const { return m_frame.rail(); }
+    TrayLayer* grabLayer() const { return m_frame.grab(); }
+    const QHash<int, double>& fittedHeights() const { return m_paging.fitted(); }
     double viewportFraction() const { return m_viewportFraction; }
 
     // What the loads left for each tool, and the tools' rows from it.
@@ -173,12 +161,12 @@ public:
     // Opens a menu anchored at the control that asks, or closes it when it
     // is the open one; a control not laid out yet anchors it high in the
     // middle of the tray.
-    void openMenuFrom(TrayMenu menu, QWidget* control);
-    void closeMenu();
-    std::optional<TrayMenu> openMenu() const { return m_openMenu; }
-    QWidget* menuPanel() const;
+    void openMenuFrom(TrayMenu menu, QWidget* control) { m_menus.toggle(menu, control); }
+    void closeMenu() { m_menus.close(); }
+    std::optional<TrayMenu> openMenu() const { return m_menus.open(); }
+    QWidget* menuPanel() const { return m_menus.panel(); }
     // Steps the study text size along its ladder; nothing at either end.
-    void changeTrayFontLevel(int delta);
+    void changeTrayFontLevel(int delta) { m_menus.stepTextSize(delta); }
 
     // The sheet drag, from the grab band or the card body.
     void sheetDragUpdate(double dy);
@@ -204,13 +192,14 @@ protected:
 
 private:
     friend class TrayCarousel;
+    friend class TrayAllToolsCard;
+    friend class TrayQuickRail;
+    friend class TrayMenus;
 
     void open();
     void startLoads(bool withTafsirBooks);
     QCoro::Task<void> runLoad(TrayLoader which);
     QCoro::Task<void> ensureSurahNames();
-    void springIn();
-    void setPresence(double value);
 
     void rebuild();
     void rebuildPages();
@@ -224,9 +213,7 @@ private:
     void fitCard();
     void refit();
     QWidget* cardAt(int page);
-    QWidget* buildAllToolsCard();
     QWidget* buildToolCard(TrayTool tool);
-    QWidget* buildRail(bool bare);
     QWidget* buildAudioCard();
     QWidget* cardHeader(FaGlyph icon, const QString& title, const QString& subtitle, bool fontStepper, QWidget* parent,
                         QWidget* trailing = nullptr, std::function<void()> onExpand = {}, bool showIconAndTitle = true);
@@ -250,7 +237,6 @@ private:
     // Opens the word book of a level from the library, when it has it.
     void openNuzhaBook(int level);
     QCoro::Task<void> runNuzhaBook(int level);
-    QWidget* translationBody(QWidget* parent);
     QWidget* tanzilBody(QWidget* parent);
     QWidget* asbabBody(QWidget* parent);
     QWidget* waqafatBody(QWidget* parent);
@@ -273,7 +259,6 @@ private:
     void openCardReader(FaGlyph icon, QList<AyahReaderSection> sections, const QString& title,
                         std::optional<QString> subtitle = std::nullopt);
     // The full-screen sections of the cards that offer them.
-    QList<AyahReaderSection> translationSections() const;
     QList<AyahReaderSection> similarPhraseSections() const;
     QList<AyahReaderSection> asbabSections() const;
     QList<AyahReaderSection> waqafatSections() const;
@@ -285,7 +270,6 @@ private:
     void saveNoteNow();
     QWidget* mergedTabs(TrayTool head, QWidget* parent);
     void refreshPlayback();
-    void buildMenu();
     void refreshPageFaces();
 
     AyahTrayConfig m_config;
@@ -302,8 +286,9 @@ private:
     friend class AyahTrayCardHost;
     std::unique_ptr<AyahTrayCardHost> m_cardHost;
     std::vector<std::unique_ptr<TrayCard>> m_roomCards;
-    TrayCard* roomCard(const QString& kind) const;
     TafsirTrayCard* tafsirCard() const;
+    // The tafsir card's chosen book, whose text load rebuilds the card.
+    const std::optional<LibraryBook>& tafsirBook() const;
     std::optional<qint64> m_selectedTopic;
     std::optional<QList<QPair<int, int>>> m_topicAyahs;
     // Whether the sayings database was there at the last sayings load.
@@ -315,32 +300,19 @@ private:
     QHash<int, int> m_surahAyahCounts;
     QHash<TrayTool, int> m_mergedTabs;
 
-    int m_currentPage = 0;
+    TrayPaging m_paging;
     int m_ayahGeneration = 0;
     double m_viewportFraction = 0.94;
-    QHash<int, double> m_fittedHeights;
     bool m_fitScheduled = false;
-    // The groups were just opened: the list brings the toggle to its top.
-    bool m_revealAllTools = false;
+    std::unique_ptr<TrayAllToolsCard> m_allToolsCard;
     AyahTrayLayout m_layout;
     Palette m_palette;
 
-    double m_presence = 0;
-    bool m_landed = false;
-    FrameTicker* m_presenceTicker = nullptr;
-    AyahTraySheetDrag m_drag;
-    AyahTraySpringCurve m_motion;
-
-    TrayLayer* m_detailLayer = nullptr;
-    TrayLayer* m_railLayer = nullptr;
-    TrayLayer* m_grabLayer = nullptr;
+    TrayFrame m_frame{this, [this] { relayout(); }};
     TrayCarousel* m_carousel = nullptr;
     QList<QPointer<QWidget>> m_loadFaces;
 
-    std::optional<TrayMenu> m_openMenu;
-    std::optional<QRectF> m_menuAnchor;
-    QPointer<QWidget> m_menuBarrier;
-    QPointer<QWidget> m_menu;
+    TrayMenus m_menus{this};
     // The controls that follow the recitation as it is published.
     struct PlaybackViews {
         QPointer<TrayFaButton> railPlay;

@@ -1,12 +1,15 @@
-// The tray's own cards: the all-tools card with its grids of tools, a
-// tool's card and the tabs of a merged one, the header every card wears,
-// and the rows of the tools from what the loads left.
+// The tray's own cards: a tool's card and the tabs of a merged one, the
+// header every card wears, and the rows of the tools from what the loads
+// left.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_faded_row.h"
+#include "features/quran/tray/tray_tab_chip.h"
 
 #include "core/l10n/numerals.h"
 #include "core/quran/ayah_number_maps.h"
 #include "core/startup/detached_task.h"
+#include "ui/theme/app_colors.h"
 #include "ui/theme/reduced_motion.h"
 #include "ui/widgets/fa_icon.h"
 #include "data/study/ayah_note_stores.h"
@@ -35,8 +38,6 @@
 #include <utility>
 
 namespace {
-
-QScrollArea* cardScroll(QWidget* body, QWidget* parent) { return trayCardScroll(body, parent); }
 
 // The number of items in a list a load answered, whatever its type.
 int sizeOf(const QVariant& v) {
@@ -199,201 +200,6 @@ QWidget* AyahActionCarouselOverlay::cardHeader(FaGlyph icon, const QString& titl
     return head;
 }
 
-QWidget* AyahActionCarouselOverlay::buildAllToolsCard() {
-    auto* card = new QWidget;
-    card->setLayoutDirection(Qt::RightToLeft);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(14, 12, 14, 0);
-    column->setSpacing(6);
-    QLabel* head = trayLabel(shortText(), m_palette.text, 16, QFont::Normal, card);
-    head->setObjectName(QStringLiteral("tray-ayah-text"));
-    head->setMaximumHeight(56);
-    auto* headRow = new QHBoxLayout;
-    headRow->setSpacing(2);
-    FaIcon* sliders = new FaIcon(faSolid(0xF1DE), 14, m_palette.gold, card);
-    headRow->addWidget(sliders, 0, Qt::AlignTop);
-    headRow->addWidget(head, 1);
-    QPointer<AyahActionCarouselOverlay> self(this);
-    // Without a rail the card's head carries the ayah's own actions.
-    if (m_layout.railHidden) {
-        head->setMaximumHeight(30);
-        const auto add = [&](TrayGlyph glyph, const QString& text, std::function<void()> action) {
-            if (action)
-                headRow->addWidget(new TrayGlyphButton(glyph, text, m_palette.gold, std::move(action), card, 36, 18));
-        };
-        add(TrayGlyph::play, QCoreApplication::translate("AyahTrayCards", "تشغيل من هذه الآية"),
-            m_config.onPlay ? std::function<void()>([self] {
-                if (!self) return;
-                self->openTool(TrayTool::audio);
-                if (const auto play = self->m_config.onPlay) play();
-            })
-                            : std::function<void()>());
-        add(TrayGlyph::share, QCoreApplication::translate("AyahTrayCards", "المشاركة"), m_config.onShare);
-        add(TrayGlyph::copy, QCoreApplication::translate("AyahTrayCards", "نسخ الآية"), m_config.onCopy);
-        add(m_config.bookmarked ? TrayGlyph::bookmarkSaved : TrayGlyph::bookmark,
-            m_config.bookmarked ? QCoreApplication::translate("AyahTrayCards", "إزالة علامة الآية")
-                                : QCoreApplication::translate("AyahTrayCards", "حفظ الآية"),
-            m_config.onBookmark);
-    }
-    column->addLayout(headRow);
-    // Where the numbering differs, the Hafs number the study books use; not
-    // in the tight header that carries the actions.
-    if (!m_layout.railHidden) {
-        const int surah = m_config.surah;
-        if (const std::optional<QString> hafs =
-                hafsNumberLine(m_config.ayah, wordAyahNumbersForQalun(surah, m_config.ayah),
-                               [surah](int k) { return qalunAyahNumbersForTafsir(surah, k); })) {
-            QLabel* line = trayLabel(*hafs, m_palette.muted, 11, QFont::Normal, card, false);
-            line->setObjectName(QStringLiteral("tray-hafs-line"));
-            column->addWidget(line);
-        }
-    }
-
-    auto* body = new QWidget;
-    body->setLayoutDirection(Qt::RightToLeft);
-    auto* list = new QVBoxLayout(body);
-    list->setContentsMargins(0, 0, 0, 8);
-    list->setSpacing(6);
-    const TrayRows rows = toolRows();
-    const auto open = [self](TrayTool tool) {
-        if (self) self->openTool(tool);
-    };
-    QList<CardActionRow> eight;
-    for (TrayTool tool : TrayTools::eightTools())
-        if (auto row = trayCompactRow(tool, rows, trayShownParts(tool), open)) eight << *row;
-    QList<std::pair<QString, QList<CardActionRow>>> groups;
-    int others = 0;
-    for (const TrayToolGroup& g : TrayTools::restOfEight()) {
-        QList<CardActionRow> cells;
-        for (TrayTool tool : g.tools)
-            if (auto row = trayCompactRow(tool, rows, trayShownParts(tool), open)) cells << *row;
-        if (cells.isEmpty()) continue;
-        others += static_cast<int>(cells.size());
-        groups.append({g.title, cells});
-    }
-    QFont cellFont = font();
-    cellFont.setPixelSize(13);
-    cellFont.setWeight(QFont::DemiBold);
-    const QFontMetricsF metrics(cellFont);
-    QStringList titles;
-    for (const CardActionRow& r : eight) titles << r.title;
-    // The list's width inside the card's side margins.
-    const double listWidth = std::max(1.0, m_config.size.width() * m_viewportFraction - 28);
-    const int columns = allToolsColumns(
-        listWidth, titles, [&metrics](const QString& w) { return std::ceil(metrics.horizontalAdvance(w)) + 2; });
-
-    const auto grid = [&](const QList<CardActionRow>& cells, int cols) {
-        auto* panel = new QWidget;
-        auto* g = new QGridLayout(panel);
-        g->setContentsMargins(0, 0, 0, 0);
-        g->setSpacing(0);
-        for (qsizetype i = 0; i < cells.size(); ++i) {
-            const CardActionRow& row = cells[i];
-            auto* cell = new TrayToolCell(row.glyph, row.title, m_palette.text, row.onTap);
-            cell->setObjectName(QStringLiteral("tray-cell-") + row.key);
-            if (const std::optional<int> badge = row.badge()) cell->setBadge(formatNumerals(QString::number(*badge)));
-            cell->setDimmed(row.dimmed);
-            cell->setToolTip(row.subtitle);
-            cell->setAccessibleDescription(row.subtitle);
-            g->addWidget(cell, static_cast<int>(i / cols), static_cast<int>(i % cols));
-        }
-        for (int c = 0; c < cols; ++c) g->setColumnStretch(c, 1);
-        return panel;
-    };
-    list->addWidget(
-        trayLabel(QCoreApplication::translate("AyahTrayCards", "دراسة الآية"), m_palette.muted, 11, QFont::Bold, body));
-    QWidget* eightGrid = grid(eight, columns);
-    eightGrid->setObjectName(QStringLiteral("tray-eight-grid"));
-    eightGrid->setProperty("columns", columns);
-    list->addWidget(eightGrid);
-
-    const QString count = formatNumerals(QString::number(others));
-    auto* toggle = new TrayToolCell(TrayGlyph::layoutGrid,
-                                    QCoreApplication::translate("AyahTrayCards", "كل أدوات دراسة الآية") +
-                                        (others > 0 ? QStringLiteral("  ") + count : QString()),
-                                    m_palette.text, [self] {
-                                        if (!self) return;
-                                        AyahTrayCards::allToolsExpanded() = !AyahTrayCards::allToolsExpanded();
-                                        self->m_revealAllTools = AyahTrayCards::allToolsExpanded();
-                                        self->rebuild();
-                                        self->scheduleFit();
-                                    });
-    toggle->setObjectName(QStringLiteral("tray-all-tools-toggle"));
-    toggle->setAccessibleName(
-        QCoreApplication::translate("AyahTrayCards", "كل أدوات دراسة الآية، %1 أداة أخرى").arg(count));
-    list->addWidget(toggle);
-    if (AyahTrayCards::allToolsExpanded()) {
-        for (const auto& [title, cells] : groups) {
-            list->addWidget(trayLabel(title, m_palette.muted, 12, QFont::ExtraBold, body));
-            list->addWidget(grid(cells, columns));
-        }
-        // The tray's own actions: the tools it shows, a passage from this
-        // ayah, and the user's note.
-        QList<CardActionRow> actions;
-        CardActionRow choose;
-        choose.key = QStringLiteral("choose");
-        choose.glyph = TrayGlyph::sliders;
-        choose.title = QCoreApplication::translate("AyahTrayCards", "اختيار الأدوات");
-        choose.subtitle = QCoreApplication::translate("AyahTrayCards", "ما يظهر في هذا الدرج من أدوات الدراسة");
-        choose.onTap = [self] {
-            if (self) startDetached(TrayToolChooser::choose(self));
-        };
-        actions << choose;
-        if (m_config.onBeginRange) {
-            CardActionRow range;
-            range.key = QStringLiteral("range");
-            range.glyph = TrayGlyph::textSelect;
-            range.title = QCoreApplication::translate("AyahTrayCards", "تحديد عدة آيات");
-            range.subtitle = QCoreApplication::translate("AyahTrayCards", "إلى آية أخرى، لنسخها ومشاركتها");
-            range.onTap = m_config.onBeginRange;
-            actions << range;
-        }
-        CardActionRow note;
-        note.key = QStringLiteral("note");
-        note.glyph = TrayGlyph::notebookPen;
-        note.title = QCoreApplication::translate("AyahTrayCards", "ملاحظة");
-        note.subtitle = m_noteText.isEmpty() ? QCoreApplication::translate("AyahTrayCards", "أضف ملاحظة على هذه الآية")
-                                             : QCoreApplication::translate("AyahTrayCards", "تعديل الملاحظة المحفوظة");
-        note.onTap = [self] {
-            if (self) self->openNotesSheet();
-        };
-        actions << note;
-        list->addSpacing(12);
-        QWidget* actionGrid = grid(actions, 3);
-        actionGrid->setObjectName(QStringLiteral("tray-action-grid"));
-        list->addWidget(actionGrid);
-    }
-    list->addStretch();
-    QScrollArea* scroll = cardScroll(body, card);
-    scroll->setObjectName(QStringLiteral("tray-card-body"));
-    column->addWidget(scroll, 1);
-    // Points to the tools below the fold.
-    new TrayMorePill(scroll, m_palette.dark, AyahTrayCards::allToolsExpanded() ? 24 : 70, card);
-    if (std::exchange(m_revealAllTools, false)) {
-        // Once the opened list is laid out, its toggle glides to the top so
-        // the groups below it come into view.
-        QPointer<QScrollArea> shown(scroll);
-        QPointer<QWidget> bar(toggle);
-        QTimer::singleShot(0, scroll, [shown, bar] {
-            if (!shown || !bar || !shown->widget()) return;
-            QScrollBar* lane = shown->verticalScrollBar();
-            const int target =
-                std::clamp(bar->mapTo(shown->widget(), QPoint(0, 0)).y(), lane->minimum(), lane->maximum());
-            if (platformReducesMotion()) {
-                lane->setValue(target);
-                return;
-            }
-            auto* glide = new QPropertyAnimation(lane, "value", shown);
-            glide->setDuration(280);
-            glide->setEasingCurve(QEasingCurve::OutCubic);
-            glide->setStartValue(lane->value());
-            glide->setEndValue(target);
-            glide->start(QAbstractAnimation::DeleteWhenStopped);
-        });
-    }
-    return card;
-}
-
 QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
     const QList<TrayTool> parts = trayShownParts(head);
     if (parts.size() < 2) return nullptr;
@@ -413,9 +219,9 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
             }
     }
     selected = std::clamp(selected, 0, static_cast<int>(parts.size()) - 1);
-    auto* strip = new QWidget(parent);
-    strip->setObjectName(QStringLiteral("tray-merged-tabs"));
-    strip->setProperty("selected", selected);
+    // The chips scroll sideways when the parts' names do not fit the card.
+    auto* strip = new QWidget;
+    strip->setLayoutDirection(Qt::RightToLeft);
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(6);
@@ -425,21 +231,16 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
         const auto it = rows.find(part);
         std::optional<int> n;
         if (it != rows.end()) n = leadingCount(it->second.subtitle);
-        QString text = trayPartLabel(part);
-        if (n && *n > 0) text += QStringLiteral("  ") + formatNumerals(QString::number(*n));
-        auto* chip = new QPushButton(text, strip);
+        auto* chip = new TrayTabChip(trayPartLabel(part), n, strip);
         chip->setObjectName(QStringLiteral("tray-tab-") + trayToolName(part));
-        chip->setCheckable(true);
         chip->setChecked(i == selected);
-        chip->setMinimumSize(44, 36);
-        chip->setCursor(Qt::PointingHandCursor);
         QColor fill = m_palette.text;
         fill.setAlphaF(m_palette.dark ? 0.14 : 0.07);
-        const QColor ink = i == selected ? QColor(Qt::white) : (hasContent(part) ? m_palette.text : m_palette.muted);
-        chip->setStyleSheet(
-            QStringLiteral("QPushButton{border:none;border-radius:18px;padding:0 14px;font-size:12.5px;"
-                           "font-weight:800;background:%1;color:%2;}")
-                .arg((i == selected ? m_palette.gold : fill).name(QColor::HexArgb), ink.name(QColor::HexArgb)));
+        if (i == selected)
+            chip->setInks(m_palette.gold, Qt::white, Qt::white);
+        else
+            chip->setInks(fill, hasContent(part) ? m_palette.text : m_palette.muted,
+                          AppColors::accentInkFor(m_palette.dark));
         const int index = static_cast<int>(i);
         connect(chip, &QPushButton::clicked, strip, [self, head, index] {
             if (!self) return;
@@ -449,7 +250,10 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
         row->addWidget(chip);
     }
     row->addStretch();
-    return strip;
+    auto* tabs = new TrayFadedRow(strip, parent);
+    tabs->setObjectName(QStringLiteral("tray-merged-tabs"));
+    tabs->setProperty("selected", selected);
+    return tabs;
 }
 
 QWidget* AyahActionCarouselOverlay::buildToolCard(TrayTool tool) {

@@ -3,6 +3,8 @@
 // and their cells as the loads answer.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
+#include "features/quran/tray/tray_all_tools_card.h"
+#include "features/quran/tray/tray_quick_rail.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/registry.h"
@@ -45,15 +47,14 @@ bool cardReads(TrayTool tool, TrayLoader which) {
 
 void AyahActionCarouselOverlay::onCarouselPage(int page) {
     AyahTrayCards::currentCard() = page;
-    if (page == m_currentPage) return;
-    m_currentPage = page;
+    if (!m_paging.arrive(page)) return;
     refreshPageFaces();
     scheduleFit();
     applyMask();  // other cards stand beside it now
 }
 
 int AyahActionCarouselOverlay::currentCarouselPage() const {
-    if (!m_carousel) return m_currentPage;
+    if (!m_carousel) return m_paging.current();
     return std::clamp(static_cast<int>(std::lround(m_carousel->position())), 0, static_cast<int>(cardTools().size()));
 }
 
@@ -68,7 +69,7 @@ void AyahActionCarouselOverlay::scheduleFit() {
     });
 }
 
-void AyahActionCarouselOverlay::refit() { m_fittedHeights.clear(); }
+void AyahActionCarouselOverlay::refit() { m_paging.forget(); }
 
 void AyahActionCarouselOverlay::fitCard() {
     if (!m_layout.fitLimit || (m_carousel && m_carousel->scrolling())) return;
@@ -79,23 +80,15 @@ void AyahActionCarouselOverlay::fitCard() {
     auto* scroll = page ? page->findChild<QScrollArea*>(QStringLiteral("tray-card-body")) : nullptr;
     if (p == 0) {
         if (!scroll || !scroll->widget()) return;
-        // The card grows by what its list lacks, or shrinks to its content.
         const double overflow = scroll->widget()->sizeHint().height() - scroll->viewport()->height();
-        fitted = std::min(*m_layout.fitLimit, m_layout.detailHeight + overflow + (overflow > 0.5 ? 1 : 0));
+        fitted = TrayPaging::allToolsHeight(m_layout.detailHeight, overflow, *m_layout.fitLimit);
     } else if (p <= tools.size() && tools[p - 1] != TrayTool::audio && scroll) {
         // Grow until the body shows five lines.
-        const double line = QFontMetricsF(scroll->font()).height() * StudyTextScale::current().value() * 1.75;
-        const double missing = 5 * line - (scroll->viewport()->height() - 12);
-        if (missing <= 0.5 || !m_layout.growLimit || m_layout.detailHeight >= *m_layout.growLimit - 0.5) return;
-        fitted = std::min(*m_layout.growLimit, m_layout.detailHeight + missing + 2);
+        const auto line = TrayPaging::bodyLine(tools[p - 1] == TrayTool::tafsir, StudyTextScale::current().value());
+        fitted = TrayPaging::toolHeight(m_layout.detailHeight, line, scroll->viewport()->height(), m_layout.growLimit);
+        if (!fitted) return;
     }
-    if (fitted) {
-        if (std::abs(*fitted - m_layout.detailHeight) < 0.5) return;
-        m_fittedHeights[p] = *fitted;
-        relayout();
-    } else if (m_fittedHeights.remove(p)) {
-        relayout();
-    }
+    if (m_paging.fit(p, fitted, m_layout.detailHeight)) relayout();
 }
 
 // ----- building
@@ -136,10 +129,10 @@ void AyahActionCarouselOverlay::rebuild() {
     m_palette = resolvePalette();
     relayout();
     rebuildPages();
-    m_railLayer->setContent(m_layout.railHidden || m_layout.onFoot ? nullptr : buildRail(false));
+    m_frame.rail()->setContent(m_layout.railHidden || m_layout.onFoot ? nullptr : TrayQuickRail(this).build(false));
     if (m_layout.onFoot) {
         QPointer<AyahActionCarouselOverlay> self(this);
-        m_grabLayer->setContent(new TrayGrabBand(
+        m_frame.grab()->setContent(new TrayGrabBand(
             m_palette.dark,
             [self](double dy) {
                 if (self) self->sheetDragUpdate(dy);
@@ -148,7 +141,7 @@ void AyahActionCarouselOverlay::rebuild() {
                 if (self) self->sheetDragEnd(v);
             }));
     } else {
-        m_grabLayer->setContent(nullptr);
+        m_frame.grab()->setContent(nullptr);
     }
     relayout();
 }
@@ -162,18 +155,18 @@ void AyahActionCarouselOverlay::rebuildPages() {
     m_carousel->setSheetDrag(m_layout.onFoot);
     // The carousel keeps its page index, so the card under it may change; a
     // jump on its way goes on.
-    if (!m_carousel->scrolling()) m_carousel->jumpTo(std::min(m_currentPage, count - 1));
+    if (!m_carousel->scrolling()) m_carousel->jumpTo(std::min(m_paging.current(), count - 1));
     refreshPageFaces();
 }
 
 QWidget* AyahActionCarouselOverlay::cardAt(int page) {
     const QList<TrayTool> tools = cardTools();
-    QWidget* content = page >= 1 && page <= tools.size() ? buildToolCard(tools[page - 1]) : buildAllToolsCard();
+    QWidget* content = page >= 1 && page <= tools.size() ? buildToolCard(tools[page - 1]) : m_allToolsCard->build();
     const bool head = page == 0 || page > tools.size() ? (m_layout.onFoot && !m_layout.railHidden) : false;
     TrayCardFrame::Look look{m_layout.sheet.radius(),  m_palette.panel,
                              m_palette.glow,           m_palette.dark,
                              m_layout.footRailReserve, m_layout.onFoot ? m_layout.footInset : 0};
-    auto* frame = new TrayCardFrame(content, head ? buildRail(true) : nullptr, look);
+    auto* frame = new TrayCardFrame(content, head ? TrayQuickRail(this).build(true) : nullptr, look);
     frame->setObjectName(QStringLiteral("tray-card-%1").arg(page));
     return frame;
 }
@@ -191,7 +184,7 @@ void AyahActionCarouselOverlay::refreshCards(std::optional<TrayLoader> which) {
         if (!reads) continue;
         // The tab strip of a merged card counts what each part holds.
         m_carousel->replacePage(p, cardAt(p));
-        current = current || p == m_currentPage;
+        current = current || p == m_paging.current();
     }
     refreshPageFaces();
     if (current) {
@@ -245,5 +238,5 @@ void AyahActionCarouselOverlay::refreshPageFaces() {
     }
     for (int p = 0; p < m_carousel->pageCount(); ++p)
         if (auto* frame = dynamic_cast<TrayCardFrame*>(m_carousel->pageWidget(p)))
-            frame->setDots(m_carousel->pageCount(), m_currentPage);
+            frame->setDots(m_carousel->pageCount(), m_paging.current());
 }

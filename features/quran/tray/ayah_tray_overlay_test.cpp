@@ -6,12 +6,16 @@
 #include "data/quran/quran_translation_repository.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/tafsir/tafsir_tray_card.h"
+#include "features/study_cards/translation_tray_card.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "core/services/registry.h"
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_layout.h"
 #include "features/quran/tray/tray_lift.h"
+#include "features/quran/tray/tray_tool_list.h"
 #include "features/quran/tray/tray_widgets.h"
+#include "core/services/study_text_scale.h"
+#include "ui/theme/app_text_style.h"
 #include "features/quran_audio/quran_audio_source_provider.h"
 #include "platform/prefs/preferences.h"
 #include "testing/temp_dir.h"
@@ -72,6 +76,17 @@ QCoro::Task<TrayAnswer> fakeLoad(Asked* asked, L which, TrayAyah a) {
     co_return TrayAnswer{QVariant(QStringLiteral("%1 %2:%3").arg(int(which)).arg(a.surah).arg(a.ayah)), 1};
 }
 
+// The tool and action cells under `root` (the cells are no meta-objects of
+// their own: found among the buttons by type).
+QList<TrayToolCell*> toolCells(const QWidget* root) {
+    QList<TrayToolCell*> cells;
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (auto* cell = dynamic_cast<TrayToolCell*>(button);
+            cell && cell->objectName().startsWith(QStringLiteral("tray-cell-")))
+            cells << cell;
+    return cells;
+}
+
 TrayContentSources fakeSources(Asked* asked) {
     TrayContentSources s;
     for (L which : trayLoaderOrder()) s[which] = [asked, which](TrayAyah a) { return fakeLoad(asked, which, a); };
@@ -81,8 +96,9 @@ TrayContentSources fakeSources(Asked* asked) {
 class AyahTrayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The tafsir room offers its card as its module does at start-up.
+        // The rooms offer their cards as their modules do at start-up.
         offerTafsirTrayCard(Registry::instance());
+        offerStudyTrayCards(Registry::instance());
         Preferences::setInstance(&store);
         TrayTools::resetForTesting();
         AyahTrayCards::resetForTesting();
@@ -222,6 +238,12 @@ TEST_F(AyahTrayTest, BackReturnsToTheFirstCardThenLetsTheReaderCloseTheTray) {
     EXPECT_TRUE(AyahTrayCards::back());
     EXPECT_EQ(tray->currentPage(), 0);
     EXPECT_FALSE(AyahTrayCards::back());
+    // An open menu is closed first, and the card it stood over stays.
+    tray->jumpToCard(2);
+    tray->openMenuFrom(TrayMenu::textSize, nullptr);
+    EXPECT_TRUE(AyahTrayCards::back());
+    EXPECT_FALSE(tray->openMenu().has_value());
+    EXPECT_EQ(tray->currentPage(), 2);
 }
 
 TEST_F(AyahTrayTest, AnotherTrayTakesTheBackHookAndTheOldOneLeavesItAlone) {
@@ -445,9 +467,11 @@ TEST_F(AyahTrayTest, WithoutTafsirBooksTheCardSaysSoAndOffersNoBook) {
     AyahActionCarouselOverlay* tray = open();
     const int page = tray->cardTools().indexOf(T::tafsir) + 1;
     asked.gate.open();
-    EXPECT_TRUE(tray->tafsirBooks().isEmpty());
-    EXPECT_FALSE(tray->tafsirBook());
-    EXPECT_FALSE(tray->tafsirLoading());
+    const TafsirTrayCard* tafsir = tray->roomCard<TafsirTrayCard>();
+    ASSERT_TRUE(tafsir);
+    EXPECT_TRUE(tafsir->books().isEmpty());
+    EXPECT_FALSE(tafsir->book());
+    EXPECT_FALSE(tafsir->loading());
     QWidget* card = tray->carousel()->pageWidget(page);
     auto* none = card->findChild<QLabel*>(QStringLiteral("tray-tafsir-none"));
     ASSERT_TRUE(none);
@@ -460,6 +484,39 @@ TEST_F(AyahTrayTest, WithoutTafsirBooksTheCardSaysSoAndOffersNoBook) {
     EXPECT_EQ(tray->menuPanel()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 0);
     EXPECT_TRUE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-under-ayahs")));
     EXPECT_FALSE(tray->menuPanel()->findChild<QWidget*>(QStringLiteral("tray-menu-copy-tafsir")));
+}
+
+TEST_F(AyahTrayTest, ALongBookListScrollsWithinTheRoomBesideItsAnchor) {
+    area.resize(393, 420);
+    area.show();
+    TrayContentSources sources = fakeSources(&asked);
+    sources[L::tafsirBooks] = [](TrayAyah) -> QCoro::Task<TrayAnswer> {
+        QList<LibraryBook> books;
+        for (int i = 0; i < 30; ++i) {
+            LibraryBook b;
+            b.id = QStringLiteral("book-%1").arg(i);
+            b.titleAr = QStringLiteral("تفسير %1").arg(i);
+            books << b;
+        }
+        co_return TrayAnswer{QVariant::fromValue(books), static_cast<int>(books.size())};
+    };
+    trays.push_back(std::make_unique<AyahActionCarouselOverlay>(config(2, 255), &area, sources));
+    AyahActionCarouselOverlay* tray = trays.back().get();
+    tray->setGeometry(area.rect());
+    tray->show();
+    asked.gate.open();
+    ASSERT_EQ(tray->roomCard<TafsirTrayCard>()->books().size(), 30);
+    tray->openMenuFrom(TrayMenu::books, nullptr);
+    QApplication::processEvents();
+    QWidget* panel = tray->menuPanel();
+    ASSERT_TRUE(panel);
+    // The panel keeps within the tray, and every book stays reachable.
+    EXPECT_LE(panel->geometry().bottom(), tray->height() - 8);
+    EXPECT_GE(panel->geometry().top(), 8);
+    auto* scroll = panel->findChild<QScrollArea*>(QStringLiteral("tray-menu-scroll"));
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->widget()->findChildren<QWidget*>(QStringLiteral("tray-menu-book")).size(), 30);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(AyahTrayTest, AWideWindowWithoutASpreadHidesTheRailAndTheFirstCardCarriesTheActions) {
@@ -550,22 +607,183 @@ TEST_F(AyahTrayTest, OpeningTheGroupsBringsTheToggleToTheTopOfTheList) {
     tray->show();
     QApplication::processEvents();
     const auto first = [&] { return tray->carousel()->pageWidget(0); };
-    QWidget* toggle = first()->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
+    auto* toggle = first()->findChild<QAbstractButton*>(QStringLiteral("tray-all-tools-toggle"));
     ASSERT_TRUE(toggle);
+    // A bar across the list that says whether the groups are open.
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_GE(toggle->height(), 50);
+    EXPECT_EQ(toggle->width(), first()->findChild<QWidget*>(QStringLiteral("tray-eight-grid"))->width());
     QTest::mouseClick(toggle, Qt::LeftButton, {}, toggle->rect().center());
     ASSERT_TRUE(AyahTrayCards::allToolsExpanded());
     QScrollArea* list = nullptr;
-    QWidget* shown = nullptr;
+    QAbstractButton* shown = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             list = first()->findChild<QScrollArea*>(QStringLiteral("tray-card-body"));
-            shown = first()->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
+            shown = first()->findChild<QAbstractButton*>(QStringLiteral("tray-all-tools-toggle"));
             return list && shown && list->verticalScrollBar()->value() > 0;
         },
         2000));
+    EXPECT_TRUE(shown->isChecked());
     const int top = shown->mapTo(list->widget(), QPoint(0, 0)).y();
     EXPECT_EQ(list->verticalScrollBar()->value(), std::min(top, list->verticalScrollBar()->maximum()));
     AyahTrayCards::allToolsExpanded() = false;
+}
+
+TEST_F(AyahTrayTest, TheToolCellsFitTheirRoomAtEveryTextSizeAndTheListFadesOnlyWhenItScrolls) {
+    struct Case {
+        QSize area;
+        double scale;
+        bool expanded;
+    };
+    const Case cases[] = {
+        {{393, 852}, 1.0, false}, {{393, 852}, 1.5, false}, {{393, 852}, 1.5, true},
+        {{1100, 800}, 1.5, true}, {{393, 480}, 1.5, false}, {{320, 420}, 1.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.width() << "×" << c.area.height() << " at " << c.scale
+                                        << (c.expanded ? " open" : " closed"));
+        StudyTextScale::current().set(c.scale);
+        AyahTrayCards::allToolsExpanded() = c.expanded;
+        area.resize(c.area);
+        area.show();
+        AyahActionCarouselOverlay* tray = open();
+        tray->setGeometry(area.rect());
+        tray->show();
+        asked.gate.open();
+        QApplication::processEvents();
+        QWidget* card = tray->carousel()->pageWidget(0);
+        auto* frame = card->findChild<TrayFadedToolList*>();
+        ASSERT_TRUE(frame);
+        auto* list = card->findChild<QScrollArea*>(QStringLiteral("tray-card-body"));
+        const AllToolsGrid& g = frame->grid();
+        const QList<TrayToolCell*> cells = toolCells(card);
+        ASSERT_FALSE(cells.isEmpty());
+        for (TrayToolCell* cell : cells) {
+            SCOPED_TRACE(cell->objectName().toStdString());
+            // The title grows with the text size until its widest word
+            // would no longer fit a cell.
+            EXPECT_LE(cell->titlePixels(), 12.5 * c.scale + 1e-9);
+            QFont f = cell->font();
+            setLogicalPixelSize(f, cell->titlePixels());
+            f.setWeight(QFont::DemiBold);
+            for (const QString& word : cell->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                EXPECT_LE(QFontMetricsF(f).horizontalAdvance(word), cell->width() - 6) << word.toStdString();
+            const double lines = 2 * 1.2 * cell->titlePixels();
+            EXPECT_EQ(cell->height(), qRound(g.compact ? std::max(40 + lines, 66.0) : std::max(51 + lines, 78.0)));
+        }
+        const QScrollBar* bar = list->verticalScrollBar();
+        EXPECT_EQ(frame->fading(), bar->maximum() - bar->value() > 24);
+        trays.clear();
+        QApplication::processEvents();
+    }
+    StudyTextScale::current().set(1.0);
+}
+
+TEST_F(AyahTrayTest, TheAllToolsCardOpensItsGroupsThenTheTraysOwnActions) {
+    struct Case {
+        bool expanded, canRange;
+        QStringList actions;
+    };
+    const Case cases[] = {
+        {false, true, {}},
+        {true, true, {"choose", "range", "note"}},
+        {true, false, {"choose", "note"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.expanded << c.canRange);
+        AyahTrayCards::allToolsExpanded() = c.expanded;
+        AyahTrayConfig conf = config(2, 255);
+        if (c.canRange) conf.onBeginRange = [] {};
+        trays.push_back(std::make_unique<AyahActionCarouselOverlay>(conf, &area, fakeSources(&asked)));
+        AyahActionCarouselOverlay* tray = trays.back().get();
+        asked.gate.open();
+        QWidget* card = tray->carousel()->pageWidget(0);
+        QWidget* actionGrid = card->findChild<QWidget*>(QStringLiteral("tray-action-grid"));
+        EXPECT_EQ(actionGrid != nullptr, c.expanded);
+        QStringList actions;
+        if (actionGrid)
+            for (const TrayToolCell* cell : toolCells(actionGrid))
+                actions << cell->objectName().mid(QStringLiteral("tray-cell-").size());
+        EXPECT_EQ(actions, c.actions);
+        // The toggle counts the cells of the groups, shown or not.
+        int grouped = 0;
+        for (const TrayToolGroup& g : TrayTools::restOfEight())
+            for (TrayTool tool : g.tools)
+                grouped += trayCompactRow(tool, tray->toolRows(), trayShownParts(tool), {}) ? 1 : 0;
+        const QWidget* toggle = card->findChild<QWidget*>(QStringLiteral("tray-all-tools-toggle"));
+        ASSERT_TRUE(toggle);
+        EXPECT_TRUE(toggle->accessibleName().contains(QString::number(grouped)))
+            << toggle->accessibleName().toStdString();
+        QWidget* grids = card->findChild<QWidget*>(QStringLiteral("tray-eight-grid"))->parentWidget();
+        EXPECT_EQ(toolCells(grids).size(),
+                  static_cast<int>(TrayTools::eightTools().size()) + (c.expanded ? grouped + actions.size() : 0));
+        trays.clear();
+    }
+}
+
+TEST_F(AyahTrayTest, TheQuickRailCarriesTheAyahsActionsAndMovesTheCarousel) {
+    struct Case {
+        QSize area;
+        bool bookmarked;
+        QString rail, bookmark;
+    };
+    const Case cases[] = {
+        {{393, 852}, false, "tray-foot-rail", "حفظ الآية"},
+        {{393, 852}, true, "tray-foot-rail", "إزالة علامة الآية"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bookmark.toStdString());
+        area.resize(c.area);
+        int shared = 0;
+        AyahTrayConfig conf = config(2, 255);
+        conf.bookmarked = c.bookmarked;
+        conf.onShare = [&shared] { ++shared; };
+        trays.push_back(std::make_unique<AyahActionCarouselOverlay>(conf, &area, fakeSources(&asked)));
+        AyahActionCarouselOverlay* tray = trays.back().get();
+        ASSERT_TRUE(tray->findChild<QWidget*>(c.rail));
+        const auto button = [&](const char* name) { return tray->findChild<TrayFaButton*>(QString::fromLatin1(name)); };
+        ASSERT_TRUE(button("tray-rail-bookmark"));
+        EXPECT_EQ(button("tray-rail-bookmark")->accessibleName(), c.bookmark);
+        button("tray-rail-share")->click();
+        EXPECT_EQ(shared, 1);
+        button("tray-rail-tafsir")->click();
+        EXPECT_EQ(tray->cardTools().value(tray->currentPage() - 1), T::tafsir);
+        button("tray-rail-tools")->click();
+        EXPECT_EQ(tray->currentPage(), 0);
+        trays.clear();
+    }
+}
+
+TEST_F(AyahTrayTest, OneMenuAtATimeAndTheTextSizeStepsAlongItsLadderWithinItsEnds) {
+    area.show();
+    AyahActionCarouselOverlay* tray = open();
+    tray->setGeometry(area.rect());
+    tray->show();
+    struct Step {
+        std::optional<TrayMenu> toggle;
+        int sizeStep;
+        std::optional<TrayMenu> open;
+        double scale;
+    };
+    StudyTextScale::current().set(1.42);
+    const Step steps[] = {
+        {TrayMenu::textSize, 0, TrayMenu::textSize, 1.42}, {std::nullopt, 1, TrayMenu::textSize, 1.5},
+        {std::nullopt, 1, TrayMenu::textSize, 1.5},  // the top of the ladder
+        {TrayMenu::books, 0, TrayMenu::books, 1.5},  // the other menu takes its place
+        {TrayMenu::books, 0, std::nullopt, 1.5},     // the open one closes
+    };
+    for (const Step& s : steps) {
+        if (s.toggle) tray->openMenuFrom(*s.toggle, nullptr);
+        if (s.sizeStep) tray->changeTrayFontLevel(s.sizeStep);
+        QApplication::processEvents();
+        EXPECT_EQ(tray->openMenu(), s.open);
+        EXPECT_DOUBLE_EQ(StudyTextScale::current().value(), s.scale);
+        EXPECT_EQ(tray->menuPanel() != nullptr, s.open.has_value());
+        // While a menu is open, the whole tray takes the pointer to close it.
+        EXPECT_EQ(tray->mask() == QRegion(tray->rect()), s.open.has_value());
+    }
+    StudyTextScale::current().set(1.0);
 }
 
 class AyahTrayHostTest : public AyahTrayTest {};

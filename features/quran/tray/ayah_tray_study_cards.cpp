@@ -1,7 +1,7 @@
 // The tray's study cards that show their content in the card itself: the
-// pieces they share, the card each of them builds, the translation's body
-// and the sections the cards offer full screen. The tafsir, the bodies of
-// the other cards and the user's note stand in files of their own.
+// pieces they share, the card each of them builds and the sections the
+// cards offer full screen. Their bodies stand in a file of their own; the
+// tafsir, translation and note in the rooms that own them.
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 #include "ui/theme/color_contrast.h"
@@ -151,49 +151,16 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
             if (self) self->openCardReader(icon, sections, title, subtitle);
         };
     };
-    switch (tool) {
-    case T::tafsir:
-        // The tafsir room's card, in the frame every room's card wears.
-        if (TrayCard* own = roomCard(trayToolName(tool))) {
-            col->addWidget(new TrayCardShell(*own, *m_cardHost, card), 1);
-            return true;
-        }
-        return false;
-    case T::translation: {
-        auto* trailing = new QWidget(card);
-        auto* row = new QHBoxLayout(trailing);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(6);
-        if (m_config.onPushRoute) {
-            TrayFaButton::Look look;
-            look.fill = withOpacity(m_palette.gold, 0.1);
-            look.ink = m_palette.gold;
-            look.diameter = 28;
-            look.glyphSize = 12;
-            look.radius = 8;
-            const auto push = m_config.onPushRoute;
-            auto* choose = new TrayFaButton(
-                faSolid(0xF1AB), QCoreApplication::translate("AyahTrayCards", "اختيار الترجمة"), look,
-                [push] {
-                    push(QStringLiteral("/library/packs"), {{QStringLiteral("kind"), QStringLiteral("translation")}});
-                },
-                trailing);
-            choose->setObjectName(QStringLiteral("tray-translation-choose"));
-            row->addWidget(choose);
-        }
-        if (QWidget* copy = copyButton(load(TrayLoader::translation).answer.data.toString(),
-                                       QCoreApplication::translate("AyahTrayCards", "تم نسخ الترجمة"), trailing))
-            row->addWidget(copy);
-        add(cardHeader(faSolid(0xF57D), QCoreApplication::translate("AyahTrayCards", "الترجمة"), QString(), true, card,
-                       trailing,
-                       expandWith(faSolid(0xF57D), translationSections(),
-                                  QCoreApplication::translate("AyahTrayCards", "الترجمة"),
-                                  QuranTranslationRepository::instance().meta()
-                                      ? QuranTranslationRepository::instance().meta()->name
-                                      : QStringLiteral("English"))),
-            translationBody(card));
+    // A room's card: laid out as its own, or in the frame every room's card
+    // wears.
+    if (TrayCard* own = roomCard(trayToolName(tool))) {
+        if (!own->layOut(col, card)) col->addWidget(new TrayCardShell(*own, *m_cardHost, card), 1);
         return true;
     }
+    switch (tool) {
+    case T::tafsir:
+    case T::translation:
+        return false;
     case T::mutashabihat: {
         const QVariantMap m = load(TrayLoader::mutashabihat).answer.data.toMap();
         const auto entries = m.value(QStringLiteral("entries")).value<QList<SimilarAyahEntry>>();
@@ -244,61 +211,12 @@ bool AyahActionCarouselOverlay::buildStudyCard(TrayTool tool, QVBoxLayout* col, 
     }
 }
 
-// ----- translation
-
-QWidget* AyahActionCarouselOverlay::translationBody(QWidget* parent) {
-    QVBoxLayout* l = nullptr;
-    QWidget* inner = tray_study::column(parent, &l, 0);
-    const TrayLoadState& state = load(TrayLoader::translation);
-    if (state.loading) {
-        l->addWidget(cardLoading(inner), 1);
-        return bodyBox(inner, parent);
-    }
-    QVBoxLayout* t = nullptr;
-    QWidget* text = tray_study::column(nullptr, &t, 12);
-    QuranTranslationRepository& repo = QuranTranslationRepository::instance();
-    const QString body = state.answer.data.toString();
-    const bool has = !body.trimmed().isEmpty();
-    const bool rtl = repo.isRtl();
-    QLabel* label =
-        trayLabel(has ? body : QCoreApplication::translate("AyahTrayCards", "لا توجد ترجمة لهذه الآية."),
-                  has ? m_palette.text : m_palette.muted, 15 * StudyTextScale::current().value(), QFont::Normal, text);
-    label->setObjectName(QStringLiteral("tray-translation-text"));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setLayoutDirection(has && !rtl ? Qt::LeftToRight : Qt::RightToLeft);
-    label->setAlignment((has && !rtl ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop | Qt::AlignAbsolute);
-    t->addWidget(label);
-    if (has)
-        if (const std::optional<TranslationMeta> meta = repo.meta()) {
-            QLabel* source = trayLabel(QCoreApplication::translate("AyahTrayCards", "المصدر: %1").arg(meta->name),
-                                       m_palette.muted, 11, QFont::Normal, text);
-            source->setObjectName(QStringLiteral("tray-translation-source"));
-            source->setLayoutDirection(Qt::LeftToRight);
-            source->setAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
-            t->addWidget(source);
-        }
-    t->addStretch();
-    l->addWidget(tray_study::scrollOf(text, inner, QStringLiteral("tray-card-body")), 1);
-    return bodyBox(inner, parent);
-}
-
 // ----- the cards read full screen
 
 void AyahActionCarouselOverlay::openCardReader(FaGlyph icon, QList<AyahReaderSection> sections, const QString& title,
                                                std::optional<QString> subtitle) {
     if (sections.isEmpty() || !isVisible()) return;
     AyahCardReaderScreen::open(this, title, icon, m_config.ayahText, std::move(subtitle), std::move(sections));
-}
-
-QList<AyahReaderSection> AyahActionCarouselOverlay::translationSections() const {
-    const QString body = load(TrayLoader::translation).answer.data.toString();
-    if (body.trimmed().isEmpty()) return {};
-    QuranTranslationRepository& repo = QuranTranslationRepository::instance();
-    AyahReaderSection section;
-    section.body = body;
-    if (const std::optional<TranslationMeta> meta = repo.meta()) section.source = meta->name;
-    section.direction = repo.isRtl() ? Qt::RightToLeft : Qt::LeftToRight;
-    return {section};
 }
 
 QList<AyahReaderSection> AyahActionCarouselOverlay::similarPhraseSections() const {

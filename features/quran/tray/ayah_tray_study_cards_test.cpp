@@ -11,6 +11,7 @@
 #include "data/study_json/sayings_pack.h"
 #include "features/quran/tray/ayah_tray_cards.h"
 #include "features/tafsir/tafsir_tray_card.h"
+#include "features/study_cards/translation_tray_card.h"
 #include "features/quran/tray/tray_tools.h"
 #include "features/study_cards/saying_section_view.h"
 #include "features/study_cards/sayings_download_panel.h"
@@ -81,8 +82,9 @@ QStringList texts(QWidget* root, const QString& name) {
 class AyahTrayStudyCardsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The tafsir room offers its card as its module does at start-up.
+        // The rooms offer their cards as their modules do at start-up.
         offerTafsirTrayCard(Registry::instance());
+        offerStudyTrayCards(Registry::instance());
         Preferences::setInstance(&store);
         TrayTools::resetForTesting();
         AyahTrayCards::resetForTesting();

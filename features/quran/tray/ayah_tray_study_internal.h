@@ -3,6 +3,7 @@
 // What the files of the tray's study cards share: their gold, and the small
 // builders of a card's column and of its scrolling body.
 #include "features/quran/tray/tray_widgets.h"
+#include "features/quran_base/widgets/tray_card.h"
 
 #include <QBoxLayout>
 #include <QColor>
@@ -21,13 +22,7 @@ inline QScrollArea* scrollOf(QWidget* body, QWidget* parent, const QString& name
 }
 
 inline QWidget* column(QWidget* parent, QVBoxLayout** layout, int spacing = 6) {
-    auto* w = new QWidget(parent);
-    w->setLayoutDirection(Qt::RightToLeft);
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    *layout = l;
-    return w;
+    return trayCardColumn(parent, layout, spacing);
 }
 
 }  // namespace tray_study

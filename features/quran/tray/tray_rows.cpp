@@ -337,6 +337,34 @@ int allToolsColumns(double width, const QStringList& eightTitles,
     return 8;
 }
 
+AllToolsGrid allToolsGrid(double width, std::optional<double> height, double textScale, const QStringList& eightTitles,
+                          const QStringList& allTitles, const std::function<double(const QString&, double)>& widthOf) {
+    AllToolsGrid g;
+    g.columns = allToolsColumns(width, eightTitles, [&](const QString& w) { return widthOf(w, textScale); });
+    double widest = 1;
+    for (const QString& title : allTitles)
+        for (const QString& w : title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            widest = std::max(widest, widthOf(w, 1.0));
+    const double maxScale = ((width - 24 - (g.columns - 1) * 0.5) / g.columns - 6) / widest;
+    g.scale = std::min(textScale, maxScale);
+    // Two lines of the title at its line height of 1.2.
+    const double label = g.scale * 12.5 * 1.2 * 2;
+    g.regularCell = std::max(51 + label, 78.0);
+    g.compactCell = std::max(40 + label, 66.0);
+    const auto rows = static_cast<double>((eightTitles.size() + g.columns - 1) / g.columns);
+    // With room left for the section label and the top of the toggle bar.
+    g.compact = height && *height < rows * g.regularCell + 34 + 18;
+    g.label = !(g.compact && *height < rows * g.compactCell + 34 + 18);
+    return g;
+}
+
+bool allToolsCardShort(double height, double textScale, bool hafsLine) {
+    double header = 2 * 1.55 * 13.5 * textScale + 20;
+    if (hafsLine) header += 1.45 * 11.5 * textScale + 6;
+    const double cell = std::max(2 * 1.2 * 12.5 * textScale + 40, 66.0);
+    return height < header + 8 + 2 * cell + 18 + 4;
+}
+
 int trayRailButtonSize(double trayWidth) { return trayWidth < 360 ? 44 : (trayWidth < 390 ? 46 : 48); }
 
 double trayRailSideInset(double railHeight, int buttonSize) {

@@ -109,6 +109,30 @@ std::optional<CardActionRow> trayCompactRow(TrayTool tool, const TrayRows& rows,
 // every word of their titles fits an eighth of the width; four otherwise.
 int allToolsColumns(double width, const QStringList& eightTitles, const std::function<double(const QString&)>& widthOf);
 
+// How the all-tools list lays out its grids in a list `width` wide and, when
+// bounded, `height` high at the study text scale. The cells draw their
+// titles at `scale`: the text scale, lowered as far as the widest word of
+// any title needs to fit a cell. Compact cells are taken when the eight do
+// not fit at their regular height, and the section label goes when even
+// compact rows leave it no room. `widthOf` measures a word of a cell title
+// at a text scale.
+struct AllToolsGrid {
+    int columns = 4;
+    double scale = 1;
+    double regularCell = 78;
+    double compactCell = 66;
+    bool compact = false;
+    bool label = true;
+    double cellHeight() const { return compact ? compactCell : regularCell; }
+};
+// Whether an all-tools card `height` high is short: too low for its header
+// (with the Hafs number line when `hafsLine`) over two rows of compact
+// cells. A short card shows the ayah's text on one line.
+bool allToolsCardShort(double height, double textScale, bool hafsLine);
+AllToolsGrid allToolsGrid(double width, std::optional<double> height, double textScale, const QStringList& eightTitles,
+                          const QStringList& allTitles,
+                          const std::function<double(const QString& word, double scale)>& widthOf);
+
 // The rail's button diameter for the tray's width, and the row's side inset.
 int trayRailButtonSize(double trayWidth);
 double trayRailSideInset(double railHeight, int buttonSize);

@@ -117,6 +117,60 @@ TEST(TrayRows, TheGridTakesEightColumnsOnlyWhenEveryWordFits) {
     EXPECT_EQ(allToolsColumns(2000, eight.mid(0, 7), each(1)), 4);
 }
 
+TEST(TrayRows, TheGridClampsTheTextToTheWidestWordAndCompactsWhenShort) {
+    const QStringList eight{"أ", "ب", "ج", "د", "ه", "و", "ز", "ح"};
+    const QStringList all = eight + QStringList{"كلمة طويلة"};
+    // Every word of the eight 20 wide at scale 1 and growing with the
+    // scale, the action cell's long word 40.
+    const auto widthOf = [](const QString& w, double scale) { return (w.size() > 3 ? 40.0 : 20.0) * scale; };
+    struct Case {
+        double width;
+        std::optional<double> height;
+        double textScale;
+        int columns;
+        double scale;
+        bool compact, label;
+    };
+    // In 400, eight columns: ((400 − 24 − 3.5) / 8 − 6) / 40 ≈ 1.0141 lets
+    // the widest word fit; at 300 the eight no longer fit an eighth, and
+    // four columns allow ((300 − 24 − 1.5) / 4 − 6) / 40 ≈ 1.5656.
+    const double clamp8 = ((400 - 24 - 3.5) / 8 - 6) / 40;
+    const Case cases[] = {
+        {400, std::nullopt, 1.0, 8, 1.0, false, true},
+        {400, std::nullopt, 1.5, 8, clamp8, false, true},
+        {300, std::nullopt, 1.5, 4, 1.5, false, true},
+        // Two rows of four at 1.5: regular 51 + 45 = 96, compact 85.
+        {300, 2 * 96 + 52.0, 1.5, 4, 1.5, false, true},
+        {300, 2 * 96 + 51.0, 1.5, 4, 1.5, true, true},
+        {300, 2 * 85 + 51.0, 1.5, 4, 1.5, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " × " << c.height.value_or(-1) << " at " << c.textScale);
+        const AllToolsGrid g = allToolsGrid(c.width, c.height, c.textScale, eight, all, widthOf);
+        EXPECT_EQ(g.columns, c.columns);
+        EXPECT_DOUBLE_EQ(g.scale, c.scale);
+        EXPECT_EQ(g.compact, c.compact);
+        EXPECT_EQ(g.label, c.label);
+        EXPECT_DOUBLE_EQ(g.regularCell, std::max(51 + c.scale * 30, 78.0));
+        EXPECT_DOUBLE_EQ(g.compactCell, std::max(40 + c.scale * 30, 66.0));
+    }
+}
+
+TEST(TrayRows, ACardTooLowForItsHeaderAndTwoCompactRowsIsShort) {
+    // At 1.0: a header of 2 × 1.55 × 13.5 + 20 = 61.85 and compact cells of
+    // 70; with the Hafs line 22.675 more. At 1.5: 82.775 and 85.
+    struct Case {
+        double height, scale;
+        bool hafs, isShort;
+    };
+    const Case cases[] = {
+        {231.8, 1.0, false, true}, {231.9, 1.0, false, false}, {254.5, 1.0, true, true},
+        {254.6, 1.0, true, false}, {282.7, 1.5, false, true},  {282.8, 1.5, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(allToolsCardShort(c.height, c.scale, c.hafs), c.isShort) << c.height << " at " << c.scale;
+}
+
 TEST(TrayRows, RailButtonsAndInsetsFollowTheTrayWidth) {
     EXPECT_EQ(trayRailButtonSize(359), 44);
     EXPECT_EQ(trayRailButtonSize(360), 46);

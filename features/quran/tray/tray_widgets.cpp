@@ -1,7 +1,6 @@
 #include "features/quran/tray/tray_widgets.h"
 
 #include "ui/theme/app_text_style.h"
-#include "ui/widgets/page_dots.h"
 #include "ui/theme/reduced_motion.h"
 #include "ui/widgets/text_colour.h"
 #include "ui/widgets/thin_scroll_bars.h"
@@ -21,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextOption>
+#include <QVariantAnimation>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -47,35 +47,70 @@ QPainterPath roundedPath(const QRectF& r, const CornerRadii& radii) {
     return path;
 }
 
-// The page dots: the current one long and gold.
+// The page dots: the current one long and gold. When the page changes, the
+// dot left behind shrinks and greys while the new one grows gold, over 200 ms.
 class TrayPageDots : public QWidget {
 public:
-    explicit TrayPageDots(bool dark, QWidget* parent) : QWidget(parent), m_dark(dark) {
+    explicit TrayPageDots(bool dark, QWidget* parent)
+        : QWidget(parent), m_dark(dark), m_move(new QVariantAnimation(this)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedHeight(4);
+        m_move->setDuration(200);
+        m_move->setEasingCurve(QEasingCurve::OutCubic);
+        m_move->setStartValue(0.0);
+        m_move->setEndValue(1.0);
+        connect(m_move, &QVariantAnimation::valueChanged, this, [this] { update(); });
     }
     void set(int count, int current) {
+        if (count == m_count && current == m_current) return;  // a running move goes on
+        const bool moved = count == m_count && current != m_current && isVisible() && !platformReducesMotion();
+        m_previous = moved ? m_current : current;
         m_count = count;
         m_current = current;
+        m_move->stop();
+        if (moved) m_move->start();
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        if (m_count < 1) return;
+        const double t = m_move->state() == QAbstractAnimation::Running ? m_move->currentValue().toDouble() : 1.0;
+        const QColor gold(0xB8, 0x9A, 0x45);
+        const QColor other = m_dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 46);
+        const auto mix = [](const QColor& a, const QColor& b, double k) {
+            return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * k, a.greenF() + (b.greenF() - a.greenF()) * k,
+                                    a.blueF() + (b.blueF() - a.blueF()) * k,
+                                    a.alphaF() + (b.alphaF() - a.alphaF()) * k);
+        };
+        // How far each dot is the current one: 1 long and gold, 0 short.
+        const auto share = [&](int i) {
+            if (m_previous == m_current) return i == m_current ? 1.0 : 0.0;
+            return i == m_current ? t : (i == m_previous ? 1 - t : 0.0);
+        };
         QPainter p(this);
-        paintPageDots(p, width(), m_count, m_current,
-                      {.dotWidth = 4,
-                       .currentWidth = 14,
-                       .height = 4,
-                       .gap = 4,
-                       .current = QColor(0xB8, 0x9A, 0x45),
-                       .other = m_dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 46)});
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        double total = 4.0 * (m_count - 1);
+        for (int i = 0; i < m_count; ++i) total += 4 + 10 * share(i);
+        // Right to left: page 0 at the right end.
+        double x = (width() + total) / 2;
+        for (int i = 0; i < m_count; ++i) {
+            const double k = share(i);
+            const double w = 4 + 10 * k;
+            x -= w;
+            p.setBrush(mix(other, gold, k));
+            p.drawRoundedRect(QRectF(x, 0, w, 4), 2, 2);
+            x -= 4;
+        }
     }
 
 private:
     bool m_dark;
+    QVariantAnimation* m_move;
     int m_count = 0;
     int m_current = 0;
+    int m_previous = 0;
 };
 
 }  // namespace
@@ -218,9 +253,10 @@ void TrayToolCell::setDimmed(bool dimmed) {
     update();
 }
 
-void TrayToolCell::setCompact(bool compact) {
+void TrayToolCell::setFit(bool compact, int height, double titlePixels) {
     m_compact = compact;
-    setMinimumHeight(compact ? 66 : 78);
+    m_titlePixels = titlePixels;
+    setMinimumHeight(height);
     update();
 }
 
@@ -255,7 +291,7 @@ void TrayToolCell::paintEvent(QPaintEvent*) {
         p.drawText(pill, Qt::AlignCenter, m_badge);
     }
     QFont f = font();
-    f.setPixelSize(13);
+    setLogicalPixelSize(f, m_titlePixels);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
     p.setPen(m_ink);

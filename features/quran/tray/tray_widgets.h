@@ -69,15 +69,17 @@ class TrayToolCell : public QAbstractButton {
 public:
     TrayToolCell(TrayGlyph glyph, const QString& title, QColor ink, std::function<void()> action,
                  QWidget* parent = nullptr);
-    QSize sizeHint() const override { return {72, 78}; }
-    QSize minimumSizeHint() const override { return {56, 78}; }
+    QSize sizeHint() const override { return {72, minimumHeight()}; }
+    QSize minimumSizeHint() const override { return {56, minimumHeight()}; }
     // The badge text (in the user's digits), empty for none.
     void setBadge(const QString& badge);
     QString badge() const { return m_badge; }
     void setDimmed(bool dimmed);
     bool dimmed() const { return m_dimmed; }
-    // Compact cells put the title closer under a smaller gap.
-    void setCompact(bool compact);
+    // The cell's height and its title's size as the list lays it out;
+    // compact cells put the title closer under a smaller gap.
+    void setFit(bool compact, int height, double titlePixels);
+    double titlePixels() const { return m_titlePixels; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -89,6 +91,7 @@ private:
     QString m_badge;
     bool m_dimmed = false;
     bool m_compact = false;
+    double m_titlePixels = 12.5;
 };
 
 // The frame of every card: the content on a frosted panel with the sheet's

@@ -19,7 +19,10 @@ public:
     static void emitCleared(QuranAudioService& s, int ayah) { s.emitState({.ayahNumber = ayah, .clearAyah = true}); }
     static void emitNothing(QuranAudioService& s) { s.emitState({}); }
     static void playbackError(QuranAudioService& s, std::exception_ptr e) { s.onPlaybackError(std::move(e)); }
-    static std::chrono::microseconds unitEnd(QuranAudioService& s, const AyahTiming& t) { return s.unitEnd(t); }
+    static std::chrono::microseconds unitEnd(QuranAudioService& s, const AyahTiming& t) {
+        return s.m_follower.unitEnd(t);
+    }
+    static TimingFollower& follower(QuranAudioService& s) { return s.m_follower; }
 };
 
 namespace quran_audio_rig {

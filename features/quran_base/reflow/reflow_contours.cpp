@@ -216,6 +216,26 @@ void extendReflowUnit(ReflowUnitGeom& unit, const std::vector<ReflowContour>& co
     }
 }
 
+namespace {
+
+// Hands every outline of the unit to `walk` with the x range that is the
+// unit's own: its contours whole, a divided contour on its side of the cut.
+template <typename Walk>
+void walkUnitInk(const ReflowUnitGeom& unit, const std::vector<ReflowContour>& contours, Walk&& walk) {
+    constexpr double inf = ReflowUnitGeom::kInf;
+    for (int c : unit.contours) walk(contours[size_t(c)].pts(), -inf, inf);
+    for (const ReflowCut& cut : unit.cuts) {
+        const ReflowContour& shared = contours[size_t(cut.contour)];
+        const double x = reflowCutX(cut, shared.contour.left, shared.contour.right);
+        if (cut.first)
+            walk(shared.pts(), x, inf);
+        else
+            walk(shared.pts(), -inf, x);
+    }
+}
+
+}  // namespace
+
 void profileReflowUnit(ReflowUnitGeom& unit, const std::vector<ReflowContour>& contours, double baseline) {
     const int first = int(std::floor((unit.top - baseline) / 8));
     const int last = int(std::floor((unit.bottom - baseline) / 8));
@@ -250,18 +270,76 @@ void profileReflowUnit(ReflowUnitGeom& unit, const std::vector<ReflowContour>& c
             }
         }
     };
-    constexpr double inf = ReflowUnitGeom::kInf;
-    for (int c : unit.contours) walk(contours[size_t(c)].pts(), -inf, inf);
-    for (const ReflowCut& cut : unit.cuts) {
-        const ReflowContour& shared = contours[size_t(cut.contour)];
-        const double x = reflowCutX(cut, shared.contour.left, shared.contour.right);
-        if (cut.first)
-            walk(shared.pts(), x, inf);
-        else
-            walk(shared.pts(), -inf, x);
-    }
+    walkUnitInk(unit, contours, walk);
     unit.profileTop = first;
     unit.profile = std::move(profile);
+}
+
+double ReflowUnitGeom::reflowedX(double x) const {
+    double lost = 0;
+    for (const auto& [from, to] : kashidas) {
+        if (x <= from) break;
+        if (x < to) return x - lost - (x - from) * (1 - reflow::kKashidaKept / (to - from));
+        lost += to - from - reflow::kKashidaKept;
+    }
+    return x - lost;
+}
+
+double ReflowUnitGeom::kashidaShortening() const {
+    double lost = 0;
+    for (const auto& [from, to] : kashidas) lost += to - from - reflow::kKashidaKept;
+    return lost;
+}
+
+void shortenReflowKashidas(ReflowUnitGeom& unit, const std::vector<ReflowContour>& contours) {
+    constexpr double kStep = 4;
+    constexpr double inf = ReflowUnitGeom::kInf;
+    const int columns = int((unit.right - unit.left) / kStep);
+    if (columns < 2) return;
+    // The ink's vertical extent down the middle of each column: where the
+    // outlines cross it.
+    std::vector<double> lo(size_t(columns), inf), hi(size_t(columns), -inf);
+    auto cross = [&](const std::vector<double>& pts, double from, double to) {
+        const size_t n = pts.size() / 2;
+        for (size_t i = 0; i < n; ++i) {
+            const size_t j = (i + 1) % n;
+            const double x1 = pts[2 * i], y1 = pts[2 * i + 1], x2 = pts[2 * j], y2 = pts[2 * j + 1];
+            if (x1 == x2) continue;
+            const double xmin = std::max(std::min(x1, x2), from), xmax = std::min(std::max(x1, x2), to);
+            const int k0 = std::max(0, int(std::ceil((xmin - unit.left) / kStep - 0.5)));
+            const int k1 = std::min(columns - 1, int(std::floor((xmax - unit.left) / kStep - 0.5)));
+            for (int k = k0; k <= k1; ++k) {
+                const double xc = unit.left + (k + 0.5) * kStep;
+                const double y = y1 + (xc - x1) * (y2 - y1) / (x2 - x1);
+                lo[size_t(k)] = std::min(lo[size_t(k)], y);
+                hi[size_t(k)] = std::max(hi[size_t(k)], y);
+            }
+        }
+    };
+    walkUnitInk(unit, contours, cross);
+    const double thin = reflow::pitch(0.1);
+    auto stroke = [&](int k) {
+        const double top = lo[size_t(k)], bottom = hi[size_t(k)];
+        return bottom >= top && bottom - top <= thin && top >= unit.baseline - 2 * thin &&
+               bottom <= unit.baseline + thin;
+    };
+    std::vector<std::pair<double, double>> spans;
+    for (int k = 0; k < columns;) {
+        if (!stroke(k)) {
+            ++k;
+            continue;
+        }
+        int end = k;
+        while (end < columns && stroke(end)) ++end;
+        const double from = unit.left + k * kStep, to = unit.left + end * kStep;
+        if (to - from > reflow::kKashidaLong) spans.push_back({from, to});
+        k = end;
+    }
+    if (spans.empty()) return;
+    unit.kashidas = std::move(spans);
+    for (float& v : unit.profile)
+        if (!std::isnan(v)) v = float(unit.reflowedX(unit.left + v) - unit.left);
+    unit.right = unit.reflowedX(unit.right);
 }
 
 bool polygonContains(const std::vector<double>& pts, double px, double py) {

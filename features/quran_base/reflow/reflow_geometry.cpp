@@ -358,7 +358,10 @@ std::optional<ReflowPageGeom> buildReflowPage(const ReflowPageRequest& request) 
     for (ReflowUnitGeom& u : words) settle(u);
     for (ReflowUnitGeom& u : parts.roundels) settle(u);
     for (ReflowUnitGeom& u : words)
-        if (b.validLine(u) && u.hasGeometry()) profileReflowUnit(u, b.list, u.baseline);
+        if (b.validLine(u) && u.hasGeometry()) {
+            profileReflowUnit(u, b.list, u.baseline);
+            shortenReflowKashidas(u, b.list);
+        }
     for (ReflowUnitGeom& u : parts.roundels)
         if (b.validLine(u) && u.hasGeometry()) profileReflowUnit(u, b.list, u.baseline);
 

@@ -23,6 +23,11 @@ inline constexpr double kPitch = 353.0;
 // Computed as 353 × factor in double, so each threshold is the same number
 // wherever it is used.
 constexpr double pitch(double factor) { return kPitch * factor; }
+// The print stretches words with kashidas to fill its lines; a run of thin
+// baseline stroke longer than kKashidaLong is drawn kKashidaKept long in
+// the reflowed rows, where no line is to be filled.
+inline constexpr double kKashidaLong = pitch(0.5);
+inline constexpr double kKashidaKept = pitch(0.25);
 // A coordinate or extent not (yet) known.
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }  // namespace reflow
@@ -83,6 +88,16 @@ struct ReflowUnitGeom {
     // row without ink.
     int profileTop = 0;
     std::vector<float> profile;
+    // Printed kashidas the reflowed word draws short: spans [from, to] of
+    // page x, left to right, each kept reflow::kKashidaKept long. The word's
+    // left stays; the ink right of a span moves left by what the span lost,
+    // and `right` and the profile are already the shortened word's.
+    std::vector<std::pair<double, double>> kashidas;
+
+    // A page x of the unit's ink where the shortened word draws it.
+    double reflowedX(double x) const;
+    // How much narrower the shortened word is than the print.
+    double kashidaShortening() const;
 
     bool hasGeometry() const;
     int profileRows() const { return int(profile.size() / 2); }
@@ -139,6 +154,10 @@ double reflowCutX(const ReflowCut& cut, double left, double right);
 // Grows the unit's bounds over its contours and cut parts.
 void extendReflowUnit(ReflowUnitGeom& unit, const std::vector<ReflowContour>& contours);
 void profileReflowUnit(ReflowUnitGeom& unit, const std::vector<ReflowContour>& contours, double baseline);
+// Finds the word's printed kashidas (columns where its only ink is a thin
+// stroke along the baseline, over kKashidaLong) and shortens the unit's
+// extent and profile as the painter will draw it; call after the profile.
+void shortenReflowKashidas(ReflowUnitGeom& unit, const std::vector<ReflowContour>& contours);
 // Odd crossings to the right of the point.
 bool polygonContains(const std::vector<double>& pts, double px, double py);
 

@@ -87,7 +87,11 @@ private:
     double after(const ReflowPlaced& previous, const ReflowItem& next) const {
         const ReflowUnitGeom& a = *previous.item.unit;
         const ReflowUnitGeom& b = *next.unit;
-        if (next.sameLine && previous.item.page == next.page && a.line == b.line) return previous.x + (b.left - a.left);
+        // The printed gap before the previous word, whose left stays where it
+        // was printed whatever its kashidas lost; this word's right edge
+        // keeps it, the width it lost coming off its left.
+        if (next.sameLine && previous.item.page == next.page && a.line == b.line)
+            return previous.x + (b.left - a.left) + b.kashidaShortening();
         std::optional<double> least;
         const int rowsA = a.profileRows(), rowsB = b.profileRows();
         const int reach = int(std::ceil(p.reach / 8));

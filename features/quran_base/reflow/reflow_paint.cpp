@@ -25,6 +25,15 @@ MushafLayerRole roleOf(const ReflowPageGeom& page, int c) {
     return MushafLayerRole(page.contourInts[5 * size_t(c) + 3]);
 }
 
+// The path as the shortened word draws it (see ReflowUnitGeom::kashidas).
+QPainterPath shortened(QPainterPath path, const ReflowUnitGeom& unit) {
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        path.setElementPositionAt(i, unit.reflowedX(e.x + unit.left) - unit.left, e.y);
+    }
+    return path;
+}
+
 bool finite(const QRectF& r) {
     return std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
 }
@@ -108,6 +117,8 @@ const std::vector<ReflowUnitPath>& reflowUnitPaths(const ReflowPageGeom& page, c
         knife.closeSubpath();
         out->push_back({roleOf(page, cut.contour), cut.first ? shared.intersected(knife) : shared.subtracted(knife)});
     }
+    if (!unit.kashidas.empty())
+        for (ReflowUnitPath& p : *out) p.path = shortened(std::move(p.path), unit);
     unit.paths = out;
     return *out;
 }

@@ -32,17 +32,17 @@ private:
     std::function<void()> m_onTap;
 };
 
-QWidget* column(QWidget* parent, QVBoxLayout** layout) {
+}  // namespace
+
+QWidget* trayCardColumn(QWidget* parent, QVBoxLayout** layout, int spacing) {
     auto* w = new QWidget(parent);
     w->setLayoutDirection(Qt::RightToLeft);
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
+    l->setSpacing(spacing);
     *layout = l;
     return w;
 }
-
-}  // namespace
 
 void TrayCardCatalog::offer(const QString& kind, Make make) {
     const auto it = std::find_if(m_makers.begin(), m_makers.end(), [&](const auto& m) { return m.first == kind; });
@@ -108,7 +108,7 @@ TrayCardShell::TrayCardShell(TrayCard& card, TrayCardHost& host, QWidget* parent
     column->addWidget(head);
 
     QVBoxLayout* l = nullptr;
-    QWidget* inner = ::column(nullptr, &l);
+    QWidget* inner = trayCardColumn(nullptr, &l, 0);
     if (state == TrayCardState::loading) {
         m_child = host.loadingFace(inner);
         l->addWidget(m_child, 1);
@@ -117,7 +117,7 @@ TrayCardShell::TrayCardShell(TrayCard& card, TrayCardHost& host, QWidget* parent
         l->addWidget(m_child, 1);
     } else {
         QVBoxLayout* t = nullptr;
-        QWidget* text = ::column(nullptr, &t);
+        QWidget* text = trayCardColumn(nullptr, &t, 0);
         auto* sentence = new StateSentence(expand, text);
         sentence->setObjectName(QStringLiteral("tray-%1-none").arg(card.kind()));
         sentence->setText(card.stateText());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/fa_icon.h"
+
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -13,6 +15,7 @@
 
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 struct AppTextStyle;
 
 // What a card of the ayah tray shows in place of its body: its content is
@@ -35,6 +38,27 @@ struct TrayCardMenuItem {
     // None for a row that only closes the menu (the chosen book).
     std::function<void()> action;
     QString objectName;
+};
+
+// The header a card that lays itself out wears in the tray: its icon and
+// title (a merged card's tab shows them instead), a subtitle where no
+// button stands, the text-size button, the card's own trailing controls,
+// and ⤢ when the card offers a full screen.
+struct TrayCardHeading {
+    FaGlyph icon;
+    QString title;
+    QString subtitle;
+    bool textSize = false;
+    QWidget* trailing = nullptr;
+    std::function<void()> onExpand;
+};
+
+// One section of a card read full screen.
+struct TrayCardSection {
+    QString body;
+    std::optional<QString> heading;
+    std::optional<QString> source;
+    Qt::LayoutDirection direction = Qt::RightToLeft;
 };
 
 // What the tray that shows a card gives it: the ayah, the colours, and the
@@ -73,6 +97,21 @@ public:
     virtual QScrollArea* bodyScroll(QWidget* body, QWidget* parent) = 0;
     virtual QLabel* label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent) = 0;
     virtual QLabel* studyText(const QString& text, const AppTextStyle& style, QWidget* parent) = 0;
+
+    // Whether the tray's load `name` still runs for this ayah.
+    virtual bool loading(const QString& name) const = 0;
+    // The tray's card header, and its small round button in gold (the
+    // copy button copies `text` and says `toast`; none for empty text).
+    virtual QWidget* heading(const TrayCardHeading& heading, QWidget* parent) = 0;
+    virtual QWidget* glyphButton(FaGlyph glyph, const QString& name, int diameter, qreal glyphSize,
+                                 std::function<void()> onTap, QWidget* parent) = 0;
+    virtual QWidget* copyButton(const QString& text, const QString& toast, QWidget* parent) = 0;
+    // Reads a card's sections full screen over the reader, under the ayah.
+    virtual void openReader(FaGlyph icon, QList<TrayCardSection> sections, const QString& title,
+                            std::optional<QString> subtitle) = 0;
+    // Opens another route of the program; false where the tray cannot.
+    virtual bool canPushRoute() const = 0;
+    virtual void pushRoute(const QString& route, const QVariantMap& arguments) = 0;
 };
 
 // A card of the ayah tray, made by the room whose content it shows for the
@@ -104,6 +143,9 @@ public:
     // The body of the body state, scrolling on its own.
     virtual QWidget* body(QWidget* parent) = 0;
     virtual QList<TrayCardMenuItem> menuItems() { return {}; }
+    // Lays the card's own header and body into the tray's card column, for
+    // a card whose face is not TrayCardShell's; false leaves it to the shell.
+    virtual bool layOut(QVBoxLayout* /*column*/, QWidget* /*card*/) { return false; }
 
 protected:
     TrayCardHost& host() const { return m_host; }
@@ -111,6 +153,10 @@ protected:
 private:
     TrayCardHost& m_host;
 };
+
+// A right-to-left column without margins, whose layout `layout` receives:
+// what a card's parts stand in.
+QWidget* trayCardColumn(QWidget* parent, QVBoxLayout** layout, int spacing);
 
 // The cards the rooms offer the tray, by kind. Each room offers its own in
 // its module; the tray makes those of its tools when it opens.

@@ -1,5 +1,7 @@
 #include "features/quran_base/widgets/tray_card.h"
 
+#include "features/quran_base/widgets/test_support/fake_tray_card_host.h"
+
 #include "ui/theme/app_text_style.h"
 
 #include <QLabel>
@@ -9,47 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A tray that hands out plain widgets and remembers what the frame asked.
-class FakeHost : public TrayCardHost {
-public:
-    int surah() const override { return 2; }
-    int ayah() const override { return 255; }
-    QList<int> hafsAyahs() const override { return {255}; }
-    TrayCardColours colours() const override { return {false, Qt::black, Qt::gray, Qt::gray, Qt::gray, Qt::yellow}; }
-    double rowWidth() const override { return 300; }
-    QVariant loaded(const QString&) const override { return {}; }
-    QWidget* trayWidget() override { return nullptr; }
-    void cardChanged(const QString&) override {}
-    void toggleCardMenu(const QString&, QWidget*) override {}
-    void closeMenu() override {}
-    void dismiss() override {}
-    QWidget* headerButtons(std::function<void()> onExpand, QWidget* parent) override {
-        expandOffered = static_cast<bool>(onExpand);
-        return new QWidget(parent);
-    }
-    QWidget* loadingFace(QWidget* parent) override {
-        auto* w = new QWidget(parent);
-        w->setObjectName(QStringLiteral("fake-loading"));
-        return w;
-    }
-    QWidget* bodyBox(QWidget* inner, QWidget* parent) override {
-        inner->setParent(parent);
-        return inner;
-    }
-    QScrollArea* bodyScroll(QWidget* body, QWidget* parent) override {
-        auto* scroll = new QScrollArea(parent);
-        scroll->setWidget(body);
-        return scroll;
-    }
-    QLabel* label(const QString& text, QColor, qreal, int, QWidget* parent) override {
-        return new QLabel(text, parent);
-    }
-    QLabel* studyText(const QString& text, const AppTextStyle&, QWidget* parent) override {
-        return new QLabel(text, parent);
-    }
-    bool expandOffered = false;
-};
 
 class FakeCard : public TrayCard {
 public:
@@ -92,7 +53,7 @@ TEST(TrayCardShell, EachStateShowsItsOwnChild) {
     const QStringList children{QStringLiteral("fake-loading"), QStringLiteral("tray-fake-none"),
                                QStringLiteral("fake-body")};
     for (const Case& c : cases) {
-        FakeHost host;
+        FakeTrayCardHost host;
         FakeCard card(host);
         card.shownState = c.state;
         card.canExpand = true;
@@ -122,7 +83,7 @@ TEST(TrayCardShell, TheHeaderCountsAndOffersFullScreenOnlyWhenTheCardDoes) {
         bool expand;
     };
     for (const Case& c : {Case{std::nullopt, false}, Case{7, true}, Case{0, false}}) {
-        FakeHost host;
+        FakeTrayCardHost host;
         FakeCard card(host);
         card.shownState = TrayCardState::body;
         card.shownCount = c.count;
@@ -139,7 +100,7 @@ TEST(TrayCardShell, TheHeaderCountsAndOffersFullScreenOnlyWhenTheCardDoes) {
 
 TEST(TrayCardCatalog, MakesTheCardOfferedForAKindAndTheLastOfferWins) {
     TrayCardCatalog catalog;
-    FakeHost host;
+    FakeTrayCardHost host;
     EXPECT_FALSE(catalog.offers(QStringLiteral("fake")));
     EXPECT_FALSE(catalog.make(QStringLiteral("fake"), host));
     int made = 0;

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -143,14 +144,41 @@ private:
 
 }  // namespace
 
+SelectionProgress::SelectionProgress(bool selected, QWidget* owner)
+    : m_owner(owner), m_animation(new QVariantAnimation(owner)), m_selected(selected), m_value(selected ? 1 : 0) {
+    m_animation->setDuration(kDurationMs);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    QObject::connect(m_animation, &QVariantAnimation::valueChanged, owner, [this](const QVariant& v) {
+        m_value = v.toReal();
+        m_owner->update();
+    });
+}
+
+void SelectionProgress::setSelected(bool selected) {
+    if (selected == m_selected) return;
+    m_selected = selected;
+    m_animation->stop();
+    m_animation->setStartValue(m_value);
+    m_animation->setEndValue(selected ? 1.0 : 0.0);
+    m_animation->start();
+}
+
 AccentSwatch::AccentSwatch(QString name, std::optional<quint32> c, bool selected, std::function<void()> onTap,
                            QWidget* parent)
-    : QWidget(parent), m_name(std::move(name)), m_color(c), m_selected(selected), m_onTap(std::move(onTap)) {
+    : QWidget(parent), m_name(std::move(name)), m_color(c), m_selection(selected, this), m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("accentSwatch"));
     setAccessibleName(m_name);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     resize(sizeHint());
+}
+
+void AccentSwatch::setSelected(bool selected, std::optional<quint32> color) {
+    if (color != m_color) {
+        m_color = color;
+        update();
+    }
+    m_selection.setSelected(selected);
 }
 
 void AccentSwatch::tap() {
@@ -165,7 +193,7 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
     if (m_color) {
         // A soft glow of the swatch's own colour, stronger when selected.
         QRadialGradient glow(circle.center(), kCircle * 0.75);
-        glow.setColorAt(0.6, fadedBy(qcolor(*m_color), m_selected ? 0.45 : 0.22));
+        glow.setColorAt(0.6, fadedBy(qcolor(*m_color), m_selection.between(0.22, 0.45)));
         glow.setColorAt(1, fadedBy(qcolor(*m_color), 0));
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
@@ -177,10 +205,10 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
         for (int i = 0; i < 7; ++i) wheel.setColorAt(i / 6.0, qcolor(stops[i]));
         p.setBrush(wheel);
     }
-    p.setPen(m_selected ? QPen(fadedBy(text, 0.9), 3) : QPen(fadedBy(text, 0.15), 1));
+    p.setPen(QPen(fadedBy(text, m_selection.between(0.15, 0.9)), m_selection.between(1, 3)));
     p.drawEllipse(circle.adjusted(1, 1, -1, -1));
-    if (m_selected && m_color)
-        FaIcon::paint(p, circle, kCheck, 18, qcolor(AccentColor::checkMarkOn(*m_color)));
+    if (m_selection.value() > 0 && m_color)
+        FaIcon::paint(p, circle, kCheck, 18, fadedBy(qcolor(AccentColor::checkMarkOn(*m_color)), m_selection.value()));
     else if (!m_color)
         FaIcon::paint(p, circle, kPlus, 18, Qt::white);
     if (hasFocus()) {
@@ -188,9 +216,9 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(circle.adjusted(-4, -4, 4, 4));
     }
-    QFont f = lightTheme().text.labelSmall.withSize(11).withWeight(m_selected ? 700 : 500).font();
+    QFont f = lightTheme().text.labelSmall.withSize(11).withWeight(m_selection.selected() ? 700 : 500).font();
     p.setFont(f);
-    p.setPen(fadedBy(text, m_selected ? 0.9 : 0.6));
+    p.setPen(fadedBy(text, m_selection.between(0.6, 0.9)));
     p.drawText(QRectF(0, circle.bottom() + 6, width(), height() - circle.bottom() - 6), Qt::AlignHCenter | Qt::AlignTop,
                m_name);
 }
@@ -228,6 +256,15 @@ AccentColorPicker::AccentColorPicker(quint32 current, std::function<void(quint32
     m_swatches.append(new AccentSwatch(
         QCoreApplication::translate("AccentColorPicker", "مخصّص"),
         custom ? std::optional<quint32>(current) : std::nullopt, custom, [this] { pickCustomDetached(); }, this));
+}
+
+void AccentColorPicker::setCurrent(quint32 current) {
+    m_current = current;
+    const auto matched = AccentColor::presetIndexOf(current);
+    for (int i = 0; i + 1 < m_swatches.size(); ++i) m_swatches[i]->setSelected(matched == i, m_swatches[i]->color());
+    const bool custom = !matched;
+    // The custom swatch wears the colour only while it is the choice.
+    customSwatch()->setSelected(custom, custom ? std::optional<quint32>(current) : std::nullopt);
 }
 
 void AccentColorPicker::pickCustomDetached() { startDetached(pickCustom()); }

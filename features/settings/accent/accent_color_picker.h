@@ -9,7 +9,30 @@
 #include <optional>
 
 class QLineEdit;
+class QVariantAnimation;
 class SettingsText;
+
+// How far a chip or swatch shows its selection, from 0 (not selected) to 1
+// (selected). A change of selection moves it over 160 ms, so the border,
+// glow and mark grow or fade instead of jumping; its owner repaints on each
+// step.
+class SelectionProgress {
+public:
+    static constexpr int kDurationMs = 160;
+
+    SelectionProgress(bool selected, QWidget* owner);
+    bool selected() const { return m_selected; }
+    void setSelected(bool selected);
+    qreal value() const { return m_value; }
+    // From `from` (not selected) to `to` (selected) as far as the progress.
+    qreal between(qreal from, qreal to) const { return from + (to - from) * m_value; }
+
+private:
+    QWidget* m_owner;
+    QVariantAnimation* m_animation;
+    bool m_selected;
+    qreal m_value;
+};
 
 // One round swatch with its name below: a preset, or the custom swatch.
 class AccentSwatch : public QWidget {
@@ -21,8 +44,11 @@ public:
                  QWidget* parent = nullptr);
 
     const QString& name() const { return m_name; }
-    bool isSelected() const { return m_selected; }
+    bool isSelected() const { return m_selection.selected(); }
+    qreal selectionProgress() const { return m_selection.value(); }
     std::optional<quint32> color() const { return m_color; }
+    // A new selection, animated; for the custom swatch also its colour.
+    void setSelected(bool selected, std::optional<quint32> color);
     void tap();
     QSize sizeHint() const override { return {64, 72}; }
 
@@ -34,7 +60,7 @@ protected:
 private:
     QString m_name;
     std::optional<quint32> m_color;
-    bool m_selected;
+    SelectionProgress m_selection;
     std::function<void()> m_onTap;
 };
 
@@ -48,6 +74,8 @@ public:
     AccentColorPicker(quint32 current, std::function<void(quint32)> onChanged, QWidget* parent = nullptr);
 
     const QList<AccentSwatch*>& swatches() const { return m_swatches; }
+    // Moves the selection to another colour in place, animated.
+    void setCurrent(quint32 current);
     AccentSwatch* customSwatch() const { return m_swatches.last(); }
 
     bool hasHeightForWidth() const override { return true; }

@@ -5,6 +5,7 @@
 #include "ui/widgets/settings/settings_group.h"
 #include "ui/widgets/settings/settings_page.h"
 #include "ui/widgets/settings/settings_row.h"
+#include "features/settings/notifications/alarm_supported_body.h"
 #include "features/settings/notifications/notification_panel.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,11 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-SettingsAlarmScreen::SettingsAlarmScreen(QWidget* parent) : QWidget(parent) {
+SettingsAlarmScreen::SettingsAlarmScreen(QWidget* parent) : SettingsAlarmScreen({}, parent) {}
+
+SettingsAlarmScreen::SettingsAlarmScreen(SupportQuestion isSupported, QWidget* parent)
+    : QWidget(parent), m_isSupported(isSupported ? std::move(isSupported)
+                                                 : SupportQuestion([] { return AlarmService::isSupported(); })) {
     setObjectName(QStringLiteral("settingsAlarmScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -24,7 +29,7 @@ QCoro::Task<void> SettingsAlarmScreen::ask() {
     QPointer<SettingsAlarmScreen> alive(this);
     bool supported = false;
     try {
-        supported = co_await AlarmService::isSupported();
+        supported = co_await m_isSupported();
     } catch (...) {
         supported = false;  // a failed question counts as no
     }
@@ -38,9 +43,10 @@ void SettingsAlarmScreen::showBody(bool supported) {
         if (old->widget()) old->widget()->deleteLater();
         delete old;
     }
-    // Only the unsupported page exists on the desktop: its alarms channel
-    // has no full-screen alarm to set.
-    Q_UNUSED(supported);
+    if (supported) {
+        layout()->addWidget(alarmSupportedBody(this));
+        return;
+    }
     auto* group = new SettingsGroup(SettingsGroupOptions{
         .footer = QCoreApplication::translate(
             "AlarmScreen", "المنبّه بكامل الشاشة على شاشة القفل متاح على iPhone بنظام iOS 26 أو أحدث. على إصدارك "

@@ -1,5 +1,7 @@
 #include "features/settings/notifications/missed_adhan_guide_sheet.h"
 
+#include "features/settings/notifications/notice_sheet_text.h"
+
 #include "core/l10n/numerals.h"
 #include "core/startup/detached_task.h"
 #include "platform/prefs/preferences.h"
@@ -16,17 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QLabel* text(const QString& value, int pixelSize, QFont::Weight weight) {
-    auto* label = new QLabel(value);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    QFont f = label->font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    label->setFont(f);
-    return label;
-}
 
 // A step's number in a small gold circle.
 class StepNumber : public QWidget {
@@ -67,19 +58,19 @@ QWidget* missedAdhanGuideBody(const OemGuide& guide) {
     column->setSpacing(12);
     column->addWidget(new KitHandle(QStringLiteral("notice")), 0, Qt::AlignHCenter);
     column->addWidget(
-        text(QCoreApplication::translate("MissedAdhanGuideSheet", "يبدو أن أذانًا فاتك"), 20, QFont::Bold));
-    auto* why =
-        text(QCoreApplication::translate("MissedAdhanGuideSheet",
-                                         "هاتف %1 أوقف التطبيق في الخلفية فلم يصل التنبيه في وقته. اسمح له مرة واحدة:")
-                 .arg(guide.brand),
-             14, QFont::Normal);
+        noticeSheetText(QCoreApplication::translate("MissedAdhanGuideSheet", "يبدو أن أذانًا فاتك"), 20, QFont::Bold));
+    auto* why = noticeSheetText(
+        QCoreApplication::translate("MissedAdhanGuideSheet",
+                                    "هاتف %1 أوقف التطبيق في الخلفية فلم يصل التنبيه في وقته. اسمح له مرة واحدة:")
+            .arg(guide.brand),
+        14, QFont::Normal);
     setTextColour(why, AppColors::mutedText(body));
     column->addWidget(why);
     for (int i = 0; i < guide.steps.size(); ++i) {
         auto* line = new QHBoxLayout;
         line->setSpacing(10);
         line->addWidget(new StepNumber(i + 1), 0, Qt::AlignTop);
-        line->addWidget(text(guide.steps.at(i), 14, QFont::Normal), 1);
+        line->addWidget(noticeSheetText(guide.steps.at(i), 14, QFont::Normal), 1);
         column->addLayout(line);
     }
     auto* open = new KitButton(QStringLiteral("sheetPrimary"),

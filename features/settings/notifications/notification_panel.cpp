@@ -1,11 +1,13 @@
 #include "features/settings/notifications/notification_panel.h"
 
 #include "core/services/registry.h"
+#include "platform/audio/audio_player.h"
 #include "core/services/prayer_alert_settings.h"
 #include "core/services/reminder_settings.h"
 #include "ui/theme/app_colors.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/color_contrast.h"
+#include "ui/widgets/adaptive_button.h"
 #include "ui/widgets/kit_divider.h"
 #include "ui/widgets/sheets/smooth_draggable_sheet.h"
 #include "ui/widgets/settings/settings_group.h"
@@ -18,7 +20,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -149,6 +154,58 @@ QCoro::Task<std::optional<int>> pickMinutesSheet(QWidget* context, qreal size, Q
     const QVariant value = co_await showAdaptiveSheet(context, size, std::move(options));
     if (value.metaType().id() != QMetaType::Int) co_return std::nullopt;
     co_return value.toInt();
+}
+
+void addExplainerAnswers(QVBoxLayout* layout, QWidget* sheetContent, const QString& yes, const QString& yesName,
+                         const QString& no, const QString& noName) {
+    QPointer<QWidget> self(sheetContent);
+    auto* accept = new AdaptiveButton(AdaptiveButton::Options{
+        .label = yes,
+        .onPressed =
+            [self] {
+                if (self) SmoothDraggableSheet::close(self, true);
+            },
+        .prominent = true,
+        .radius = 20,
+        .height = 52,
+    });
+    accept->setObjectName(yesName);
+    accept->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(accept);
+    auto* later = new AdaptiveButton(AdaptiveButton::Options{
+        .label = no,
+        .onPressed =
+            [self] {
+                if (self) SmoothDraggableSheet::close(self, false);
+            },
+        .subtle = true,
+    });
+    later->setObjectName(noName);
+    layout->addWidget(later, 0, Qt::AlignHCenter);
+}
+
+QCoro::Task<void> untilPlaybackEnds(QPointer<AudioPlayer> player) {
+    while (player) {
+        const auto state = player->processingState();
+        if (state == AudioProcessingState::completed || state == AudioProcessingState::idle) co_return;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(60);
+        co_await timer;
+    }
+}
+
+QCoro::Task<bool> switchPreview(QPointer<QObject> owner, AudioPlayer& player, std::optional<QString>& previewing,
+                                QString id, std::function<void()> changed) {
+    const bool same = previewing == id;
+    co_await player.stop();
+    if (!owner) co_return false;
+    if (same)
+        previewing.reset();
+    else
+        previewing = id;
+    changed();
+    co_return !same;
 }
 
 }  // namespace notification_kit

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class AudioPlayer;
 class PrayerAlertSettings;
 class ReminderSettings;
 
@@ -68,5 +70,21 @@ QWidget* column(const QList<QWidget*>& children);
 // check row per value; the chosen value, or none when dismissed.
 QCoro::Task<std::optional<int>> pickMinutesSheet(QWidget* context, qreal size, QString title, QList<int> values,
                                                  int current, std::function<QString(int)> label);
+
+// The two answers at the foot of an explainer sheet: a full-width gold
+// button that closes the sheet with true and a text button that closes it
+// with false.
+void addExplainerAnswers(QVBoxLayout* layout, QWidget* sheetContent, const QString& yes, const QString& yesName,
+                         const QString& no, const QString& noName);
+
+// Waits until the player has played its source to the end, or stopped.
+QCoro::Task<void> untilPlaybackEnds(QPointer<AudioPlayer> player);
+
+// The first half of a preview tap: the player stops; a tap on the sound
+// that was previewing clears the mark and gives false, any other marks `id`
+// and gives true (play it then). `changed` redraws; nothing is touched once
+// `owner` is gone.
+QCoro::Task<bool> switchPreview(QPointer<QObject> owner, AudioPlayer& player, std::optional<QString>& previewing,
+                                QString id, std::function<void()> changed);
 
 }  // namespace notification_kit

@@ -10,6 +10,7 @@
 #include "features/settings/notifications/settings_notifications_screen.h"
 #include "features/settings/notifications/timing_screens.h"
 #include "features/settings/notifications/alarm_screen.h"
+#include "features/settings/notifications/alarm_supported_body.h"
 #include "features/settings/notifications/missed_adhan_guide_sheet.h"
 
 #include "core/constants/adhan_sounds.h"
@@ -170,6 +171,8 @@ protected:
                 EXPECT_FALSE(settings_render::save(screen, file, 560, height).isNull());
                 keepShot(file);
             }
+        // The screen follows the interface back to Arabic before it is read.
+        settle(30);
     }
 
     std::unique_ptr<QWidget> window;
@@ -807,6 +810,121 @@ TEST_F(NotificationScreens, SilenceExplainsThePermissionAndNeverTurnsOnHere) {
     settle(40);
     EXPECT_NE(rowTitled(alarm, QStringLiteral("غير مدعوم على هذا الجهاز")), nullptr);
     render(alarm, QStringLiteral("alarms"), 700);
+}
+
+// Where the platform has full-screen alarms: the switches, the snooze chips,
+// the sound choice with its tone row, and a preview that follows them.
+TEST_F(NotificationScreens, AlarmSettingsWhereAlarmsExistFollowTheStore) {
+    auto* alarm = show(new SettingsAlarmScreen([]() -> QCoro::Task<bool> { co_return true; }));
+    ASSERT_TRUE(waitFor([&] { return alarm->answered(); }));
+    settle(60);
+    dropReplaced();
+    auto* fajr = rowTitled<SettingsSwitchRow>(alarm, QStringLiteral("منبّه الفجر"));
+    ASSERT_NE(fajr, nullptr);
+    EXPECT_TRUE(fajr->value());
+    for (const char* other : {"الظهر", "العصر", "المغرب", "العشاء"}) {
+        auto* row = rowTitled<SettingsSwitchRow>(alarm, QString::fromUtf8(other));
+        ASSERT_NE(row, nullptr) << other;
+        EXPECT_FALSE(row->value()) << other;
+    }
+    const auto toneValue = [&] {
+        auto* row = alarm->findChild<SettingsRow*>(QStringLiteral("alarmToneRow"));
+        return row && row->valueText() ? row->valueText()->text() : QString();
+    };
+    EXPECT_EQ(toneValue(), QStringLiteral("نغمة ١"));
+    auto* time = alarm->findChild<SettingsText*>(QStringLiteral("alarmPreviewTime"));
+    ASSERT_NE(time, nullptr);
+    EXPECT_EQ(time->text(), formatNumerals(QStringLiteral("05:00")));
+    EXPECT_NE(alarm->findChild<QWidget*>(QStringLiteral("alarmPreviewSnooze")), nullptr);
+    render(alarm, QStringLiteral("alarms-supported"), 1700);
+
+    // Snooze off: the preview keeps only the stop button, "بدون" is chosen.
+    auto* chips = alarm->findChild<SettingsTimeChips*>(QStringLiteral("alarmSnoozeChips"));
+    ASSERT_NE(chips, nullptr);
+    chips->chips().first()->tap();
+    settle(60);
+    dropReplaced();
+    EXPECT_EQ(alerts->prayerAlarmSnoozeMinutes.value(), 0);
+    EXPECT_EQ(alarm->findChild<QWidget*>(QStringLiteral("alarmPreviewSnooze")), nullptr);
+    EXPECT_NE(alarm->findChild<QWidget*>(QStringLiteral("alarmPreviewStop")), nullptr);
+    chips = alarm->findChild<SettingsTimeChips*>(QStringLiteral("alarmSnoozeChips"));
+    EXPECT_TRUE(chips->chips().first()->isSelected());
+    EXPECT_EQ(chips->chips().first()->label(), QStringLiteral("بدون"));
+
+    // The adhan voice as the sound hides the tone row; back, it shows the
+    // stored tone, the first tone's label for a name no tone has.
+    rowTitled(alarm, QStringLiteral("صوت أذان الصلاة"))->activate();
+    settle(60);
+    dropReplaced();
+    EXPECT_EQ(alerts->prayerAlarmSoundSource.value(), QStringLiteral("duviz"));
+    EXPECT_EQ(alarm->findChild<SettingsRow*>(QStringLiteral("alarmToneRow")), nullptr);
+    alerts->prayerAlarmDedicatedTone.set(QStringLiteral("no_such_tone"));
+    rowTitled(alarm, QStringLiteral("نغمة منبّه قصيرة"))->activate();
+    settle(60);
+    dropReplaced();
+    EXPECT_EQ(toneValue(), QStringLiteral("تنبيه فجر قصير"));
+
+    // The tone picker: no row ticked for that name, a row chooses its tone.
+    alarm->findChild<SettingsRow*>(QStringLiteral("alarmToneRow"))->activate();
+    settle(700);
+    dropReplaced();
+    auto* picker = window->findChild<AlarmTonePicker*>();
+    ASSERT_NE(picker, nullptr);
+    QList<SettingsRow*> tones;
+    for (auto* row : picker->findChildren<SettingsRow*>())
+        if (row->property("toneId").isValid()) tones << row;
+    ASSERT_EQ(tones.size(), 16);
+    EXPECT_EQ(tones.first()->property("toneId").toString(), QStringLiteral("fajr_alarm"));
+    for (auto* row : tones) EXPECT_FALSE(row->property("ticked").toBool());
+    tones.at(3)->activate();
+    settle(700);
+    dropReplaced();
+    EXPECT_EQ(alerts->prayerAlarmDedicatedTone.value(), QStringLiteral("ring3"));
+    EXPECT_EQ(toneValue(), QStringLiteral("نغمة ٣"));
+}
+
+// Switching an alarm on asks through the explainer until it is accepted
+// once, and is stored only with the platform's permission.
+TEST_F(NotificationScreens, AnAlarmTurnsOnOnlyAfterTheExplainerAndThePermission) {
+    Preferences& store = Preferences::instance();
+    int explained = 0;
+    QStringList told;
+    const auto steps = [&](std::optional<bool> accept, QString answer) {
+        AlarmToggleSteps s;
+        s.explain = [&explained, accept]() -> QCoro::Task<std::optional<bool>> {
+            ++explained;
+            co_return accept;
+        };
+        s.requestPermission = [answer]() -> QCoro::Task<QString> { co_return answer; };
+        s.tell = [&told](const QString& title, const QString& message) { told << title + QLatin1Char('|') + message; };
+        return s;
+    };
+    struct Case {
+        std::optional<bool> accept;
+        QString answer;
+        bool enabled;
+        int explained;
+        bool asked;
+        int told;
+    };
+    // Dismissed, declined, accepted but refused, then granted without the
+    // explainer again.
+    const Case cases[] = {{std::nullopt, "authorized", false, 1, false, 0},
+                          {false, "authorized", false, 2, false, 0},
+                          {true, "denied", false, 3, true, 1},
+                          {false, "authorized", true, 3, true, 1}};
+    for (const Case& c : cases) {
+        QCoro::waitFor(toggleAlarm(store, *alerts, PrayerName::asr, true, steps(c.accept, c.answer)));
+        EXPECT_EQ(alerts->prayerAlarmEnabled(PrayerName::asr), c.enabled) << c.explained;
+        EXPECT_EQ(explained, c.explained);
+        EXPECT_EQ(prefs::readBool(store, kPrayerAlarmAuthRequestedKey).value_or(false), c.asked);
+        EXPECT_EQ(told.size(), c.told);
+    }
+    EXPECT_EQ(told.first(), QStringLiteral("منبّه الصلاة|لتفعيل المنبّه اسمح بصلاحية المنبّهات من إعدادات النظام."));
+    // Off needs neither.
+    QCoro::waitFor(toggleAlarm(store, *alerts, PrayerName::asr, false, steps(false, "denied")));
+    EXPECT_FALSE(alerts->prayerAlarmEnabled(PrayerName::asr));
+    EXPECT_EQ(explained, 3);
 }
 
 }  // namespace

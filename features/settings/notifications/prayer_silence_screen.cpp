@@ -71,30 +71,10 @@ QCoro::Task<std::optional<bool>> showAccessExplainer(QWidget* context) {
                                         "صفحة في إعدادات النظام: فعّل فيها «Sabelune» ثم ارجع إلى هنا."),
             14, 400));
         layout->addSpacing(24);
-        QPointer<QWidget> self(box);
-        auto* open = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QCoreApplication::translate("PrayerSilenceScreen", "فتح الإعدادات"),
-            .onPressed =
-                [self] {
-                    if (self) SmoothDraggableSheet::close(self, true);
-                },
-            .prominent = true,
-            .radius = 20,
-            .height = 52,
-        });
-        open->setObjectName(QStringLiteral("silenceOpenSettings"));
-        open->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        layout->addWidget(open);
-        auto* later = new AdaptiveButton(AdaptiveButton::Options{
-            .label = QCoreApplication::translate("PrayerSilenceScreen", "ليس الآن"),
-            .onPressed =
-                [self] {
-                    if (self) SmoothDraggableSheet::close(self, false);
-                },
-            .subtle = true,
-        });
-        later->setObjectName(QStringLiteral("silenceNotNow"));
-        layout->addWidget(later, 0, Qt::AlignHCenter);
+        addExplainerAnswers(layout, box, QCoreApplication::translate("PrayerSilenceScreen", "فتح الإعدادات"),
+                            QStringLiteral("silenceOpenSettings"),
+                            QCoreApplication::translate("PrayerSilenceScreen", "ليس الآن"),
+                            QStringLiteral("silenceNotNow"));
         layout->addStretch(1);
         return box;
     };

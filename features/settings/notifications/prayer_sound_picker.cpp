@@ -35,18 +35,6 @@ namespace {
 
 const QString kSystemId = QStringLiteral("system_notification");
 
-// Waits until the player has played its source to the end, or stopped.
-QCoro::Task<void> untilPlaybackEnds(QPointer<AudioPlayer> player) {
-    while (player) {
-        const auto state = player->processingState();
-        if (state == AudioProcessingState::completed || state == AudioProcessingState::idle) co_return;
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(60);
-        co_await timer;
-    }
-}
-
 }  // namespace
 
 // ----- marks
@@ -253,18 +241,9 @@ QCoro::Task<void> PrayerSoundPickerSheet::refreshCatalog() {
 QCoro::Task<void> PrayerSoundPickerSheet::togglePreview(AdhanSoundOption option) {
     QPointer<PrayerSoundPickerSheet> alive(this);
     QPointer<AudioPlayer> player(m_player.get());
-    if (m_previewing == option.id) {
-        co_await m_player->stop();
-        if (alive) {
-            m_previewing.reset();
-            rebuild();
-        }
-        co_return;
-    }
-    co_await m_player->stop();
-    if (!alive) co_return;
-    m_previewing = option.id;
-    rebuild();
+    const bool play =
+        co_await notification_kit::switchPreview(this, *m_player, m_previewing, option.id, [this] { rebuild(); });
+    if (!play) co_return;
     try {
         std::optional<AudioSource> source;
         if (option.isDownloadableVoice) {
@@ -279,7 +258,7 @@ QCoro::Task<void> PrayerSoundPickerSheet::togglePreview(AdhanSoundOption option)
         co_await player->load(*source);
         if (!alive || !player) co_return;
         co_await player->play();
-        co_await untilPlaybackEnds(player);
+        co_await notification_kit::untilPlaybackEnds(player);
         if (!alive) co_return;
         if (m_previewing == option.id) {
             m_previewing.reset();

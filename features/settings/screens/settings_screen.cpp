@@ -2,6 +2,7 @@
 
 #include "core/constants/islamic_occasion_ids.h"
 #include "core/l10n/app_language.h"
+#include "core/l10n/numerals.h"
 #include "core/notifications/reminders/dhikr_reminder_options.h"
 #include "core/services/registry.h"
 #include "core/services/appearance_settings.h"
@@ -12,6 +13,7 @@
 #include "features/prayer_times/prayer_times_controller.h"
 #include "features/settings/notifications/notification_panel.h"
 #include "features/settings/notifications/notification_statuses.h"
+#include "ui/theme/app_colors.h"
 #include "ui/widgets/new_badge.h"
 #include "ui/widgets/settings/settings_group.h"
 #include "ui/widgets/settings/settings_observer.h"
@@ -24,46 +26,13 @@
 #include "features/support/support_controller.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
-
-// The count of unread replies beside the support row's title: nothing while
-// no conversation was made in this run or none is unread; it follows the
-// controller from then on.
-class SupportUnreadBadge : public QLabel {
-public:
-    SupportUnreadBadge() {
-        setObjectName(QStringLiteral("supportUnreadBadge"));
-        setTextFormat(Qt::PlainText);
-        setAlignment(Qt::AlignCenter);
-        QFont f = font();
-        f.setPixelSize(12);
-        f.setBold(true);
-        setFont(f);
-        setStyleSheet(QStringLiteral("color: white; background: #E0563F; border-radius: 9px; padding: 0 6px;"));
-        setMinimumSize(18, 18);
-        if (SupportController* controller = AppSupport::current())
-            connect(controller, &SupportController::changed, this, [this] { refresh(); });
-        refresh();
-    }
-
-private:
-    void refresh() {
-        const int unread = AppSupport::unread();
-        setText(QString::number(unread));
-        setAccessibleName(QCoreApplication::translate("SettingsScreen", "رسائل غير مقروءة: %1").arg(unread));
-        // Before it has a parent, showing would make it a window of its own:
-        // it then shows with the row.
-        if (unread <= 0)
-            hide();
-        else if (parentWidget())
-            show();
-    }
-};
 
 QColor tint(quint32 argb) { return QColor::fromRgba(argb); }
 
@@ -80,6 +49,44 @@ QList<int> fivePrayers(const std::function<int(PrayerName)>& minutes) {
 }
 
 }  // namespace
+
+SupportUnreadMark::SupportUnreadMark(std::function<int()> unread, QWidget* parent)
+    : QWidget(parent), m_unread(std::move(unread)) {
+    setObjectName(QStringLiteral("supportUnreadBadge"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pill = new QLabel(this);
+    m_pill->setObjectName(QStringLiteral("supportUnreadPill"));
+    m_pill->setTextFormat(Qt::PlainText);
+    m_pill->setAlignment(Qt::AlignCenter);
+    QFont f = m_pill->font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::ExtraBold);
+    m_pill->setFont(f);
+    m_pill->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 10px; padding: 0 7px;")
+                              .arg(AppColors::gold().name()));
+    m_pill->setMinimumSize(20, 20);
+    m_chevron = new SettingsRowChevron(true, this);
+    layout->addWidget(m_pill, 0, Qt::AlignVCenter);
+    layout->addWidget(m_chevron, 0, Qt::AlignVCenter);
+    refresh();
+}
+
+void SupportUnreadMark::refresh() {
+    const int unread = m_unread ? m_unread() : 0;
+    m_pill->setText(formatNumerals(QString::number(unread)));
+    setAccessibleName(unread > 0 ? QCoreApplication::translate("SettingsScreen", "رسائل غير مقروءة: %1").arg(unread)
+                                 : QString());
+    // setHidden rather than show(): before the row adopts the mark, showing
+    // a part would make it a window of its own.
+    m_pill->setHidden(unread <= 0);
+    m_chevron->setHidden(unread > 0);
+}
+
+bool SupportUnreadMark::showsCount() const { return !m_pill->isHidden(); }
+
+QString SupportUnreadMark::countText() const { return m_pill->text(); }
 
 LaunchAtSignInPort LaunchAtSignInPort::desktopChannel() {
     return {[] { return WindowsDesktopBridge::launchAtSignIn(); },
@@ -219,18 +226,22 @@ QWidget* SettingsScreen::buildGeneralGroup() {
 
 QWidget* SettingsScreen::buildAboutGroup() {
     auto row = [this](QString title, FaGlyph icon, std::optional<QColor> color, QString route,
-                      std::optional<QString> subtitle = std::nullopt, QWidget* badge = nullptr, bool enabled = true) {
+                      std::optional<QString> subtitle = std::nullopt, QWidget* trailing = nullptr) {
         return new SettingsRow(SettingsRowOptions{.title = std::move(title),
                                                   .subtitle = std::move(subtitle),
                                                   .icon = icon,
                                                   .tint = color,
-                                                  .onTap = [this, route] { open(route); },
-                                                  .enabled = enabled,
-                                                  .badge = badge});
+                                                  .trailing = trailing,
+                                                  .onTap = [this, route] { open(route); }});
     };
     // Without a support server no message leaves and no reply comes: the
     // row says so instead of promising one, and a tap says it again.
     const bool support = AppSupport::available();
+    // The support controller is made only once a conversation is; until
+    // then there is nothing unread and the mark shows the chevron.
+    auto* supportMark = new SupportUnreadMark([] { return AppSupport::unread(); });
+    if (SupportController* controller = AppSupport::current())
+        connect(controller, &SupportController::changed, supportMark, [supportMark] { supportMark->refresh(); });
     return new SettingsGroup(SettingsGroupOptions{
         .title = QCoreApplication::translate("SettingsScreen", "حول التطبيق"),
         .rows = {
@@ -248,7 +259,7 @@ QWidget* SettingsScreen::buildAboutGroup() {
                     ? QCoreApplication::translate(
                           "SettingsScreen", "اكتب لنا من هنا، مع صور أو مقاطع أو رسالة صوتية، ويأتيك الرد في التطبيق.")
                     : AppSupport::notConfiguredText(),
-                new SupportUnreadBadge),
+                supportMark),
         }});
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppearanceSettings;
+class QLabel;
 class PrayerAlertSettings;
 class ReminderSettings;
 class SettingsGroup;
@@ -49,6 +50,26 @@ private:
     bool m_asked = false;
     QWidget* m_group = nullptr;
     SettingsSwitchRow* m_row = nullptr;
+};
+
+// The end of the support row: the count of unread replies, in the user's
+// digits, on a gold pill while there are any; otherwise the chevron of an
+// ordinary row, so the row still says it leads somewhere.
+class SupportUnreadMark : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SupportUnreadMark(std::function<int()> unread, QWidget* parent = nullptr);
+
+    // Reads the count again.
+    void refresh();
+    bool showsCount() const;
+    QString countText() const;
+
+private:
+    std::function<int()> m_unread;
+    QLabel* m_pill = nullptr;
+    QWidget* m_chevron = nullptr;
 };
 
 // The settings hub ("/settings"): where the user is and how prayer times

@@ -38,6 +38,20 @@ constexpr int kChipGap = 16;
 
 QColor color(quint32 argb) { return QColor::fromRgba(argb); }
 
+// Holds a subscription for as long as its owner lives.
+class SubscriptionKeeper : public QObject {
+public:
+    SubscriptionKeeper(QObject* owner, Subscription subscription)
+        : QObject(owner), m_subscription(std::move(subscription)) {}
+
+private:
+    Subscription m_subscription;
+};
+
+void keepWhileAlive(QObject* owner, Subscription subscription) {
+    new SubscriptionKeeper(owner, std::move(subscription));
+}
+
 // A group's content inside a padded box (pickers are not rows).
 QWidget* padded(QWidget* content) {
     auto* box = new QWidget;
@@ -92,12 +106,21 @@ quint32 accentOn(quint32 accent, quint32 background) {
 
 BgStyleChip::BgStyleChip(BgStyleOption option, bool selected, quint32 accent, quint32 custom,
                          std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), m_option(std::move(option)), m_selected(selected), m_accent(accent), m_custom(custom),
+    : QWidget(parent), m_option(std::move(option)), m_selection(selected, this), m_accent(accent), m_custom(custom),
       m_onTap(std::move(onTap)) {
     setObjectName(QStringLiteral("bgStyleChip"));
     setAccessibleName(m_option.name);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+}
+
+void BgStyleChip::setState(bool selected, quint32 accent, quint32 custom) {
+    if (accent != m_accent || custom != m_custom) {
+        m_accent = accent;
+        m_custom = custom;
+        update();
+    }
+    m_selection.setSelected(selected);
 }
 
 void BgStyleChip::tap() {
@@ -144,14 +167,14 @@ void BgStyleChip::paintEvent(QPaintEvent*) {
     // The border tells the selected chip.
     const QColor text = settingsTextColor(this);
     p.setBrush(Qt::NoBrush);
-    p.setPen(m_selected ? QPen(fadedBy(text, 0.9), 2.5) : QPen(fadedBy(text, 0.15), 1));
+    p.setPen(QPen(fadedBy(text, m_selection.between(0.15, 0.9)), m_selection.between(1, 2.5)));
     p.drawRoundedRect(card, 12, 12);
     if (hasFocus()) {
         p.setPen(QPen(color(AppColors::kAccentGold), 1.5, Qt::DashLine));
         p.drawRoundedRect(card.adjusted(-1, -1, 1, 1), 13, 13);
     }
-    p.setFont(lightTheme().text.labelSmall.withSize(12).withWeight(m_selected ? 800 : 500).font());
-    p.setPen(fadedBy(text, m_selected ? 0.9 : 0.7));
+    p.setFont(lightTheme().text.labelSmall.withSize(12).withWeight(m_selection.selected() ? 800 : 500).font());
+    p.setPen(fadedBy(text, m_selection.between(0.7, 0.9)));
     p.drawText(QRectF(0, card.bottom() + 6, width(), height() - card.bottom() - 6), Qt::AlignHCenter | Qt::AlignTop,
                m_option.name);
 }
@@ -181,6 +204,13 @@ BackgroundStylePicker::BackgroundStylePicker(Options options, QWidget* parent)
             option, option.id == m_options.style, m_options.accent, m_options.custom,
             [this, id] { startDetached(handleTap(id)); }, this));
     }
+}
+
+void BackgroundStylePicker::setState(const QString& style, quint32 accent, quint32 custom) {
+    m_options.style = style;
+    m_options.accent = accent;
+    m_options.custom = custom;
+    for (BgStyleChip* chip : m_chips) chip->setState(chip->styleId() == style, accent, custom);
 }
 
 QCoro::Task<void> BackgroundStylePicker::handleTap(QString id) {
@@ -250,44 +280,56 @@ SettingsWidgetsScreen::SettingsWidgetsScreen(QWidget* parent)
     });
     live->watch(s.prayerLiveActivityEnabled)->watch(s.prayerLaShowLockScreen)->watch(s.prayerLaShowDynamicIsland);
 
-    // While the live activity is off the pickers are faded and take no input.
-    auto dimmedUnlessLive = [&s](QWidget* group) {
+    // While the live activity is off the pickers are faded and take no
+    // input; the groups' titles and footers stay as they are.
+    auto dimmedUnlessLive = [&s](QWidget* content) {
         const bool on = s.prayerLiveActivityEnabled.value();
-        group->setEnabled(on);
-        auto* fade = new QGraphicsOpacityEffect(group);
+        content->setEnabled(on);
+        auto* fade = new QGraphicsOpacityEffect(content);
         fade->setOpacity(on ? 1.0 : 0.4);
-        group->setGraphicsEffect(fade);
-        return group;
+        content->setGraphicsEffect(fade);
+        return content;
     };
 
+    // The groups are built again only when the live activity is switched;
+    // a new colour or style moves the selection of the pickers in place, so
+    // it can animate.
     auto* accent = new SettingsObserver([&s, dimmedUnlessLive] {
-        return dimmedUnlessLive(new SettingsGroup(SettingsGroupOptions{
+        auto* picker = new AccentColorPicker(static_cast<quint32>(s.prayerLaAccentColor.value()),
+                                             [&s](quint32 argb) { s.setPrayerLaAccentColor(argb); });
+        keepWhileAlive(picker, s.prayerLaAccentColor.subscribe(
+                                   [picker](qint64 argb) { picker->setCurrent(static_cast<quint32>(argb)); }));
+        return new SettingsGroup(SettingsGroupOptions{
             .title = QCoreApplication::translate("SettingsWidgetsScreen", "لون التمييز"),
             .footer =
                 QCoreApplication::translate("SettingsWidgetsScreen", "يُستخدم لتلوين العدّاد والأيقونة وشريط التقدّم."),
-            .rows = {padded(new AccentColorPicker(static_cast<quint32>(s.prayerLaAccentColor.value()),
-                                                  [&s](quint32 argb) { s.setPrayerLaAccentColor(argb); }))},
-        }));
+            .rows = {dimmedUnlessLive(padded(picker))},
+        });
     });
-    accent->watch(s.prayerLaAccentColor)->watch(s.prayerLiveActivityEnabled);
+    accent->watch(s.prayerLiveActivityEnabled);
 
     auto* background = new SettingsObserver([&s, dimmedUnlessLive] {
-        return dimmedUnlessLive(new SettingsGroup(SettingsGroupOptions{
+        auto* picker = new BackgroundStylePicker({
+            .style = s.prayerLaBackgroundStyle.value(),
+            .accent = static_cast<quint32>(s.prayerLaAccentColor.value()),
+            .custom = static_cast<quint32>(s.prayerLaCustomBackgroundColor.value()),
+            .onStyle = [&s](const QString& style) { s.setPrayerLaBackgroundStyle(style); },
+            .onCustomColor = [&s](quint32 argb) { s.setPrayerLaCustomBackgroundColor(argb); },
+        });
+        const auto show = [&s, picker] {
+            picker->setState(s.prayerLaBackgroundStyle.value(), static_cast<quint32>(s.prayerLaAccentColor.value()),
+                             static_cast<quint32>(s.prayerLaCustomBackgroundColor.value()));
+        };
+        keepWhileAlive(picker, s.prayerLaBackgroundStyle.subscribe([show](const QString&) { show(); }));
+        keepWhileAlive(picker, s.prayerLaAccentColor.subscribe([show](qint64) { show(); }));
+        keepWhileAlive(picker, s.prayerLaCustomBackgroundColor.subscribe([show](qint64) { show(); }));
+        return new SettingsGroup(SettingsGroupOptions{
             .title = QCoreApplication::translate("SettingsWidgetsScreen", "خلفية النشاط المباشر"),
             .footer = QCoreApplication::translate("SettingsWidgetsScreen", "شكل خلفية البانر على شاشة القفل."),
-            .rows = {padded(new BackgroundStylePicker({
-                .style = s.prayerLaBackgroundStyle.value(),
-                .accent = static_cast<quint32>(s.prayerLaAccentColor.value()),
-                .custom = static_cast<quint32>(s.prayerLaCustomBackgroundColor.value()),
-                .onStyle = [&s](const QString& style) { s.setPrayerLaBackgroundStyle(style); },
-                .onCustomColor = [&s](quint32 argb) { s.setPrayerLaCustomBackgroundColor(argb); },
-            }))},
-        }));
+            .rows = {dimmedUnlessLive(padded(picker))},
+        });
     });
-    background->watch(s.prayerLaBackgroundStyle)
-        ->watch(s.prayerLaAccentColor)
-        ->watch(s.prayerLaCustomBackgroundColor)
-        ->watch(s.prayerLiveActivityEnabled);
+    background->watch(s.prayerLiveActivityEnabled);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

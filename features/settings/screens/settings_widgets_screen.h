@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/settings/accent/accent_color_picker.h"
+
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
@@ -35,7 +37,10 @@ public:
     BgStyleChip(BgStyleOption option, bool selected, quint32 accent, quint32 custom, std::function<void()> onTap,
                 QWidget* parent = nullptr);
     const QString& styleId() const { return m_option.id; }
-    bool isSelected() const { return m_selected; }
+    bool isSelected() const { return m_selection.selected(); }
+    qreal selectionProgress() const { return m_selection.value(); }
+    // A new selection (animated) and the colours the preview is drawn from.
+    void setState(bool selected, quint32 accent, quint32 custom);
     void tap();
     QSize sizeHint() const override { return {100, 84}; }
 
@@ -46,7 +51,7 @@ protected:
 
 private:
     BgStyleOption m_option;
-    bool m_selected;
+    SelectionProgress m_selection;
     quint32 m_accent;
     quint32 m_custom;
     std::function<void()> m_onTap;
@@ -72,6 +77,8 @@ public:
 
     explicit BackgroundStylePicker(Options options, QWidget* parent = nullptr);
     const QList<BgStyleChip*>& chips() const { return m_chips; }
+    // Another stored style or colour, shown in place; the selection animates.
+    void setState(const QString& style, quint32 accent, quint32 custom);
     QCoro::Task<void> handleTap(QString id);
 
     bool hasHeightForWidth() const override { return true; }

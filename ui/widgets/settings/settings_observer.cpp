@@ -58,7 +58,9 @@ void SettingsObserver::scheduleRebuild() {
 
 void SettingsObserver::changeEvent(QEvent* e) {
     // The dark theme's switch on the appearance page depends on the
-    // platform's brightness, which reaches screens as a new palette.
-    if (e->type() == QEvent::PaletteChange) scheduleRebuild();
+    // platform's brightness, which reaches screens as a new palette; a new
+    // interface language reaches them as a language change, and the words
+    // are built again in it.
+    if (e->type() == QEvent::PaletteChange || e->type() == QEvent::LanguageChange) scheduleRebuild();
     QWidget::changeEvent(e);
 }

@@ -18,28 +18,20 @@ namespace {
 
 constexpr FaGlyph kChevronLeft = faSolid(0xF053);
 
-// The row's chevron: always pointing left, whatever the reading direction.
-class RowChevron : public QWidget {
-public:
-    RowChevron(bool enabled, QWidget* parent) : QWidget(parent), m_enabled(enabled) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(16, 20);
-        setObjectName(QStringLiteral("settingsRowChevron"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        FaIcon::paint(p, rect(), kChevronLeft, 13, SettingsRow::chevronColor(this, m_enabled));
-    }
-
-private:
-    bool m_enabled;
-};
-
 AppTextStyle rowStyle(qreal size, int weight) { return lightTheme().text.bodyMedium.withSize(size).withWeight(weight); }
 
 }  // namespace
+
+SettingsRowChevron::SettingsRowChevron(bool enabled, QWidget* parent) : QWidget(parent), m_enabled(enabled) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(16, 20);
+    setObjectName(QStringLiteral("settingsRowChevron"));
+}
+
+void SettingsRowChevron::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    FaIcon::paint(p, rect(), kChevronLeft, 13, SettingsRow::chevronColor(this, m_enabled));
+}
 
 SettingsIcon::SettingsIcon(FaGlyph glyph, std::optional<QColor> tint, bool enabled, QWidget* parent)
     : QWidget(parent), m_glyph(glyph), m_tint(tint.value_or(AppColors::gold())), m_enabled(enabled) {
@@ -130,7 +122,7 @@ SettingsRow::SettingsRow(SettingsRowOptions options, QWidget* parent)
         }
         if (m_options.onTap) {
             if (m_value) row->addSpacing(6);
-            m_chevron = new RowChevron(enabled, this);
+            m_chevron = new SettingsRowChevron(enabled, this);
             row->addWidget(m_chevron, 0, Qt::AlignVCenter);
         }
     }

@@ -38,6 +38,20 @@ private:
     bool m_enabled;
 };
 
+// The chevron of a row that leads somewhere: always pointing left, whatever
+// the reading direction. A trailing element that stands in for it at times
+// (an unread count) shows this one otherwise.
+class SettingsRowChevron : public QWidget {
+public:
+    explicit SettingsRowChevron(bool enabled = true, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool m_enabled;
+};
+
 struct SettingsRowOptions {
     QString title;
     std::optional<QString> subtitle{};

@@ -15,6 +15,7 @@
 #include "features/home/screen/home_text.h"
 #include "features/prayer_times/prayer_times_controller.h"
 #include "platform/base/clock.h"
+#include "core/notifications/wall_clock_second.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -102,9 +103,11 @@ DayNightDeedsCard::DayNightDeedsCard(PrayerTimesController& controller, PushName
         m_subscriptions.push_back(settings->useEasternNumerals.subscribe(again));
         m_subscriptions.push_back(settings->use24HourFormat.subscribe(again));
     }
-    m_tick.setInterval(60 * 1000);
-    connect(&m_tick, &QTimer::timeout, this, &DayNightDeedsCard::refresh);
-    m_tick.start();
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        refresh();
+        armOnWallSecond(m_tick, Clock::get().now(), kRefreshMs);
+    });
+    armOnWallSecond(m_tick, Clock::get().now(), kRefreshMs);
     refresh();
 }
 

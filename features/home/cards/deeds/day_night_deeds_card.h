@@ -49,6 +49,8 @@ private:
     ExpandableHomeSection* m_section = nullptr;
     DeedsCardContent m_content;
     QString m_contentKey;
+    // The time of day the card reads moves on; a minute is as fine as it shows.
+    static constexpr int kRefreshMs = 60 * 1000;
     QTimer m_tick;
     std::vector<Subscription> m_subscriptions;
 };

@@ -4,6 +4,7 @@
 #include "core/services/registry.h"
 #include "core/startup/detached_task.h"
 #include "ui/theme/app_colors.h"
+#include "ui/widgets/blur.h"
 #include "ui/widgets/fa_icon.h"
 #include "data/prayer/prayer_times_repository.h"
 #include "features/home/screen/home_section_header.h"
@@ -27,6 +28,19 @@ namespace {
 constexpr double kFallbackLatitude = 32.9029;
 constexpr double kFallbackLongitude = 13.1803;
 constexpr int kMapHeight = 190;
+// The soft shadow under the box: 4 down, its edge spread over 16. The
+// widget is that much taller than the box so that the shadow is drawn
+// whole instead of being cut at the box's edge.
+constexpr int kShadowOffset = 4;
+constexpr int kShadowBlur = 16;
+constexpr int kShadowRoom = kShadowOffset + kShadowBlur;
+constexpr qreal kBoxRadius = 12;
+
+QRegion roundedRegion(const QRect& box) {
+    QPainterPath round;
+    round.addRoundedRect(QRectF(box), kBoxRadius, kBoxRadius);
+    return QRegion(round.toFillPolygon().toPolygon());
+}
 
 // The layer over the map that takes a tap (or Enter and space) anywhere on
 // the box, painted as a vignette.
@@ -103,7 +117,7 @@ QiblaCardMap::QiblaCardMap(double latitude, double longitude, std::optional<doub
                            std::function<void()> onOpen, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("qiblaCardMap"));
-    setFixedHeight(kMapHeight);
+    setFixedHeight(kMapHeight + kShadowRoom);
     if (!bearing) return;
     QiblaMapPanel::Inputs inputs;
     inputs.latitude = latitude;
@@ -125,13 +139,19 @@ QiblaCardMap::QiblaCardMap(double latitude, double longitude, std::optional<doub
     });
 }
 
+QRect QiblaCardMap::box() const { return {0, 0, width(), kMapHeight}; }
+
 void QiblaCardMap::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    QPainterPath round;
-    round.addRoundedRect(QRectF(rect()), 12, 12);
-    setMask(QRegion(round.toFillPolygon().toPolygon()));
-    if (m_panel) m_panel->setGeometry(rect());
-    if (m_tap) m_tap->setGeometry(rect());
+    m_shadow = QPixmap();
+    const QRect at = box();
+    // The map and the layer over it are clipped to the rounded box; the
+    // room below it is left to the shadow.
+    for (QWidget* layer : {static_cast<QWidget*>(m_panel), static_cast<QWidget*>(m_tap)}) {
+        if (!layer) continue;
+        layer->setGeometry(at);
+        layer->setMask(roundedRegion(at));
+    }
     if (m_corner) {
         m_corner->move(width() - 10 - m_corner->width(), 10);
         m_corner->raise();
@@ -139,9 +159,30 @@ void QiblaCardMap::resizeEvent(QResizeEvent* e) {
 }
 
 void QiblaCardMap::paintEvent(QPaintEvent*) {
+    const QRect at = box();
+    const qreal dpr = devicePixelRatioF();
+    if (m_shadow.isNull() || !qFuzzyCompare(m_shadow.devicePixelRatio(), dpr)) {
+        // Painted once per size: the blur is too dear for every repaint of
+        // the map above it.
+        QImage shadow(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        shadow.setDevicePixelRatio(dpr);
+        shadow.fill(Qt::transparent);
+        QPainter sp(&shadow);
+        sp.setRenderHint(QPainter::Antialiasing);
+        QPainterPath under;
+        under.addRoundedRect(QRectF(at).adjusted(kShadowBlur, 0, -kShadowBlur, 0).translated(0, kShadowOffset),
+                             kBoxRadius, kBoxRadius);
+        sp.fillPath(under, QColor(0, 0, 0, qRound(255 * 0.30)));
+        sp.end();
+        m_shadow = QPixmap::fromImage(gaussianBlurred(shadow, kShadowBlur / 2.0));
+    }
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0x0A, 0x1A, 0x22));
-    if (!m_panel) FaIcon::paint(painter, QRectF(rect()), faSolid(0xF3C5), 28, AppColors::gold());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(0, 0, m_shadow);
+    QPainterPath round;
+    round.addRoundedRect(QRectF(at), kBoxRadius, kBoxRadius);
+    painter.fillPath(round, QColor(0x0A, 0x1A, 0x22));
+    if (!m_panel) FaIcon::paint(painter, QRectF(at), faSolid(0xF3C5), 28, AppColors::gold());
 }
 
 // ----- the section

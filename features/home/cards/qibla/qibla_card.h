@@ -5,6 +5,7 @@
 #include "platform/base/observable.h"
 #include "platform/prayer_calc/prayer_calculator.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -43,6 +44,8 @@ public:
     QiblaMapPanel* panel() const { return m_panel; }
     QAbstractButton* openButton() const { return m_corner; }
     QAbstractButton* tapLayer() const { return m_tap; }
+    // The rounded box of the map, above the room left for its shadow.
+    QRect box() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -52,6 +55,7 @@ private:
     QiblaMapPanel* m_panel = nullptr;
     QAbstractButton* m_tap = nullptr;
     QAbstractButton* m_corner = nullptr;
+    QPixmap m_shadow;
 };
 
 // The `qibla` section of the home feed.

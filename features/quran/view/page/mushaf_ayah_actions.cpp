@@ -6,14 +6,12 @@
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_audio/recitation_failure.h"
-#include "features/support/app_support_actions.h"
+#include "features/quran_audio/recitation_sheet_helpers.h"
+#include "features/share/share_texts.h"
 #include "features/tafsir/tafsir_navigation.h"
 #include "platform/base/errors.h"
-#include "platform/prefs/preferences.h"
-#include "platform/prefs/tolerant_read.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 namespace mushaf_ayah_actions {
 
@@ -59,7 +57,12 @@ QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) 
     if (!audio) co_return;
     recitationStartsFromPage().set(recitationStartsFromPage().value() + 1);
     if (auto* downloads = Registry::instance().tryFind<QuranAudioDownloadController>()) {
-        // A surah whose downloaded file is damaged would play wrong ayahs.
+        // A surah whose downloaded file is damaged would play wrong ayahs;
+        // its files are looked at again first, as they stand now. A look
+        // that fails leaves the state known before.
+        try {
+            co_await downloads->refreshSurah(surah);
+        } catch (const std::exception&) {}
         const auto states = downloads->states.value();
         if (states.contains(surah) && states.value(surah).hasBrokenLocalAudio()) {
             toast(context,
@@ -74,7 +77,8 @@ QCoro::Task<void> playFromVerse(QPointer<QWidget> context, int surah, int ayah) 
             QString reciter = downloads->selectedReciterId.value();
             co_await audio->setReciter(reciter);
         }
-        co_await audio->playFromAyah(surah, ayah);
+        // Each ayah repeats as the listener set it in the recitation options.
+        co_await audio->playFromAyah(surah, ayah, savedEachAyahRepeat(), savedAyahRepeatGap());
         co_return;
     } catch (const AppError& e) {
         // The engine's failures carry the listener's reason.
@@ -132,25 +136,10 @@ QCoro::Task<void> toggleAudioPauseResume(QPointer<QWidget> context) {
 
 QString readerShareMessage(int ayah, int surah, const QString& surahName, const QStringList& texts, bool copy,
                            std::optional<int> last) {
-    QStringList kept;
-    for (const QString& t : texts)
-        if (!t.trimmed().isEmpty()) kept << t.trimmed();
-    const bool passage = last && *last != ayah && kept.size() > 1;
-    // A single ayah's own closing number would repeat its reference.
-    static const QRegularExpression trailingNumber(
-        QStringLiteral("[\\s\\x{00A0}]*[\\x{0660}-\\x{0669}0-9]+[\\s\\x{00A0}]*\\z"));
-    if (!passage && kept.size() == 1) kept.first().remove(trailingNumber);
-    const QString reference = passage ? QStringLiteral("[%1: %2-%3]").arg(surahName).arg(ayah).arg(*last)
-                                      : QStringLiteral("[%1: %2]").arg(surahName).arg(ayah);
-    QStringList lines{QStringLiteral("﴿") + kept.join(QLatin1Char(' ')) + QStringLiteral("﴾ ") + reference, QString(),
-                      QStringLiteral("من تطبيق «Sabelune» · رواية قالون")};
-    QString site =
-        prefs::readString(Preferences::instance(), QString::fromLatin1(AppSupportActions::kWebSitePreference))
-            .value_or(QString())
-            .trimmed();
-    while (site.endsWith(QLatin1Char('/'))) site.chop(1);
-    if (!site.isEmpty()) lines << (copy ? site : site + QStringLiteral("/quran/%1/%2").arg(surah).arg(ayah));
-    return lines.join(QLatin1Char('\n'));
+    // A copy leaves the reader behind, so it points at the site itself
+    // rather than at the ayah.
+    const QString link = copy ? shareWebSite() : ayahLink(surah, ayah);
+    return ayahShareMessage(texts, ayah, last, link, surahName);
 }
 
 void showUnavailableFeature(const QWidget* context, const QString& name) {

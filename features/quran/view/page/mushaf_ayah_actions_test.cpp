@@ -36,6 +36,13 @@ TEST_F(ReaderShareMessageTest, TheLinkIsTheDownloadPageForACopyAndTheAyahsPageFo
                     .endsWith(kAttribution + QStringLiteral("\nhttps://example.org")));
     EXPECT_TRUE(mushaf_ayah_actions::readerShareMessage(255, 2, QStringLiteral("البقرة"), texts, false)
                     .endsWith(kAttribution + QStringLiteral("\nhttps://example.org/quran/2/255")));
+    // Only a secure address goes out with a shared ayah; anything else
+    // leaves the message without a link line.
+    store.setString(QString::fromLatin1(AppSupportActions::kWebSitePreference), QStringLiteral("http://example.org"));
+    for (const bool copy : {true, false})
+        EXPECT_TRUE(mushaf_ayah_actions::readerShareMessage(255, 2, QStringLiteral("البقرة"), texts, copy)
+                        .endsWith(kAttribution))
+            << copy;
 }
 
 }  // namespace

@@ -159,6 +159,9 @@ public:
     // Moves the scroll (clamped); a zoomed or pinched page does not scroll.
     void setLandscapeOffset(double offset);
     double landscapeHeaderReserve() const;
+    // The crease at the spine: on spread halves and single pages, not on
+    // continuous pages nor on the sideways-scrolled one, which stand alone.
+    bool creaseShown() const;
     QWidget* body() const;
     MushafVectorPage* vectorPage() const { return m_vector; }
     // How many of the page's heads and number are drawn larger than set.

@@ -54,11 +54,16 @@ void MushafPage::handleInteractionUpdate(QPointF focal, double scale, int pointe
         return;
     }
     // Pinched in from fit, past what the frame takes: the overview follows
-    // the fingers from here to the end of the gesture.
-    if (!m_overviewPinch && !m_overviewPinchRefused && !m_framePinchCandidate && pointers >= 2 && scale < 0.98 &&
+    // the fingers from here to the end of the gesture. A pinch that first
+    // zoomed in stays a zoom to its end.
+    if (!m_overviewPinch && !m_overviewPinchRefused && !m_framePinchCandidate && pointers >= 2 &&
         m_inputs.onOverviewPinchStart) {
-        m_overviewPinch = m_inputs.onOverviewPinchStart();
-        m_overviewPinchRefused = !m_overviewPinch;
+        if (scale < 0.98) {
+            m_overviewPinch = m_inputs.onOverviewPinchStart();
+            m_overviewPinchRefused = !m_overviewPinch;
+        } else if (scale > 1.02) {
+            m_overviewPinchRefused = true;
+        }
     }
     if (m_overviewPinch) {
         resetZoom();

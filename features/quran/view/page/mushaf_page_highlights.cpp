@@ -19,6 +19,10 @@
 
 bool MushafPage::pageFoldShown() const { return !m_settings || m_settings->readerPageFold.value(); }
 
+bool MushafPage::creaseShown() const {
+    return pageFoldShown() && (m_inputs.inSpread || (!m_inputs.continuous && !landscapeScroll()));
+}
+
 bool MushafPage::hoverAllowed() const {
     // No glow while a tray is open on an ayah or a range waits for its end.
     if (MushafTrayWalk::shared().selected.value()) return false;
@@ -33,6 +37,8 @@ void MushafPage::hoverAt(QPointF position) {
     const QPointF local = viewZoom().inverted(&invertible).map(position);
     if (!invertible || m_imageRect.isEmpty()) return clearHover();
     const QPointF atRest = m_geometry ? m_geometry->toBody(local, reveal()) : local;
+    // Off the page (its far edges outside) nothing glows, however near ink is.
+    if (!m_imageRect.contains(atRest)) return clearHover();
     const QPointF fraction((atRest.x() - m_imageRect.left()) / m_imageRect.width(),
                            (atRest.y() - m_imageRect.top()) / m_imageRect.height());
     const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page);
@@ -156,7 +162,7 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
         p.restore();
     }
     if (pageFoldShown()) {
-        if (m_inputs.inSpread || !m_inputs.continuous) {
+        if (creaseShown()) {
             const MushafSpreadCrease crease{
                 m_inputs.page, m_inputs.page % 2 == 1, m_imageRect, m_palette, m_geometry.get(), m_inputs.fullPage, 0};
             crease.painter(devicePixelRatioF()).paint(p, size);

@@ -154,19 +154,9 @@ std::optional<int> MushafPage::medallionAt(QPointF position) const {
     // A mark drawn again out in the margin answers where it is shown.
     for (const MushafFurnitureLift::MovedMark& moved : movedMarginMarks())
         if (moved.box.contains(position) && moved.index < int(all->size())) return moved.index;
-    const QPointF canvas = m_geometry->canvasToPage(reveal()).inverse().apply(position);
-    std::optional<int> best;
-    double bestDistance = 0;
-    for (size_t i = 0; i < all->size(); ++i) {
-        const PrintMedallion& m = (*all)[i];
-        if (!m.bounds.contains(canvas)) continue;
-        // Of two overlapping boxes, the mark nearer the point wins.
-        const QPointF d = (m.mark.isNull() ? m.bounds : m.mark).center() - canvas;
-        const double distance = d.x() * d.x() + d.y() * d.y();
-        if (!best || distance < bestDistance) {
-            best = int(i);
-            bestDistance = distance;
-        }
-    }
-    return best;
+    // The margin art, and its medallions with it, stand moved by the
+    // layout's shift on the frame canvas.
+    const QPointF canvas =
+        m_geometry->canvasToPage(reveal()).inverse().apply(position) - QPointF(m_geometry->layout().shiftX, 0);
+    return nearestMedallion(*all, canvas);
 }

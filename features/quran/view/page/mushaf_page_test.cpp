@@ -349,11 +349,13 @@ TEST_F(MushafPageTest, APinchInAtFitThatTheFrameDoesNotTakeDrivesTheOverview) {
         bool accept;      // the reader takes the pinch
         double zoomFrom;  // the page's scale when the pinch begins
         int starts, updates, ends;
+        bool outFirst = false;  // the fingers spread past 1.02 before closing
     };
     const Case cases[] = {
         {"taken", true, 1.0, 1, 2, 1},
         {"refused: asked once, nothing follows", false, 1.0, 1, 0, 0},
         {"a zoomed page zooms out instead", true, 2.0, 0, 0, 0},
+        {"a pinch that zoomed in first stays a zoom", true, 1.0, 0, 0, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -374,6 +376,7 @@ TEST_F(MushafPageTest, APinchInAtFitThatTheFrameDoesNotTakeDrivesTheOverview) {
         QTest::qWait(10);
         if (c.zoomFrom > 1) page->pageZoom().setValue(QTransform::fromScale(c.zoomFrom, c.zoomFrom));
         page->handleInteractionStart({200, 300});
+        if (c.outFirst) page->handleInteractionUpdate({200, 300}, 1.05, 2);
         page->handleInteractionUpdate({200, 300}, 0.99, 2);  // too little to tell
         page->handleInteractionUpdate({200, 300}, 0.9, 2);
         page->handleInteractionUpdate({200, 300}, 0.8, 2);
@@ -501,6 +504,22 @@ TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
     EXPECT_LE(page->hoverFade(), 0.61);
     EXPECT_GE(page->hoverFade(), 0.6);
     ASSERT_SOON(page->hoverFade() >= 1);
+    // Just above the page, within the hit tolerance of ink along its top
+    // edge, nothing glows: the pointer is off the page.
+    auto top = std::make_shared<MushafAyahRegion>(*next);
+    top->ayah = 7;
+    MushafRegionSegment edge;
+    edge.polygon = {{0.1, 0}, {0.9, 0}, {0.9, 0.05}, {0.1, 0.05}};
+    top->regions = {MushafPageRegion{5, {edge}}};
+    data.extra[5] = {next, top};
+    auto edged = make(5);
+    ASSERT_SOON(edged->pageAyahs().size() == 3 && !edged->imageRect().isEmpty());
+    const QPointF above = edged->body()->mapFrom(
+        edged.get(), QPointF(edged->imageRect().center().x(), edged->imageRect().top() - 2).toPoint());
+    QMouseEvent off(QEvent::MouseMove, above, edged->body()->mapToGlobal(above), Qt::NoButton, Qt::NoButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(edged->body(), &off);
+    EXPECT_FALSE(edged->hoverTarget().value());
 }
 
 // ----- selecting an ayah for the tray
@@ -609,9 +628,17 @@ TEST_F(MushafPageSelectionTest, AMedallionIsFoundUnderItsPointOfTheRevealedFrame
     const PrintFullPageGeometry& g = *page->fullGeometry();
     const auto canvasPoint = [&](QPointF canvas) { return g.canvasToPage(1).apply(canvas); };
     ASSERT_TRUE(page->medallions() && page->medallions()->size() >= 3);
-    EXPECT_EQ(page->medallionAt(canvasPoint({60, 70})), 0);
-    EXPECT_EQ(page->medallionAt(canvasPoint({60, 250})), 1);
-    EXPECT_EQ(page->medallionAt(canvasPoint({60, 350})), std::nullopt);
+    // The margin art stands moved by the single odd page's shift of -17.5.
+    const auto marked = [&](double x, double y) { return page->medallionAt(canvasPoint({x - 17.5, y})); };
+    EXPECT_EQ(marked(60, 70), 0);
+    EXPECT_EQ(marked(60, 250), 1);
+    // Within 90 of two boxes the nearer mark wins, the first on a tie.
+    EXPECT_EQ(marked(60, 330), 1);
+    EXPECT_EQ(marked(60, 370), 2);
+    EXPECT_EQ(marked(60, 350), 1);
+    EXPECT_EQ(marked(-75, 70), 0);
+    EXPECT_EQ(marked(-85, 70), std::nullopt);
+    EXPECT_EQ(marked(250, 250), std::nullopt);
     // The cards of the medallions are among the page's named actions.
     QStringList labels;
     for (const MushafPageAction& a : page->pageSemanticsActions()) labels << a.label;
@@ -695,11 +722,12 @@ TEST_F(MushafPageSelectionTest, OnlyASingleShortWidePageScrollsByItself) {
         bool tablet;
         bool continuous;
         bool scrolls;
+        bool crease;
     } cases[] = {
-        {"phone landscape", {1000, 560}, false, false, true},
-        {"tablet landscape", {1000, 700}, true, false, false},
-        {"portrait", {560, 1000}, false, false, false},
-        {"continuous", {1000, 560}, false, true, false},
+        {"phone landscape", {1000, 560}, false, false, true, false},
+        {"tablet landscape", {1000, 700}, true, false, false, true},
+        {"portrait", {560, 1000}, false, false, false, true},
+        {"continuous", {1000, 560}, false, true, false, false},
     };
     for (const Case& c : cases) {
         auto page = make(7, [&](MushafPage::Inputs& in) {
@@ -708,6 +736,7 @@ TEST_F(MushafPageSelectionTest, OnlyASingleShortWidePageScrollsByItself) {
         });
         page->resize(c.size);
         EXPECT_EQ(page->landscapeScroll(), c.scrolls) << c.name;
+        EXPECT_EQ(page->creaseShown(), c.crease) << c.name;
         if (!c.scrolls) {
             EXPECT_EQ(page->viewer()->geometry(), page->rect()) << c.name;
         }

@@ -27,6 +27,10 @@ TEST(MushafSelectionTexts, TheTextIsFixedForGhafir53To58ElseTheVerseElseTheLabel
         const QString text = mushafSelectionText(40, ayah, QStringLiteral("نص"), label);
         const QString number = QString(QChar(0x0660 + ayah / 10)) + QChar(0x0660 + ayah % 10);
         EXPECT_TRUE(text.endsWith(QStringLiteral(" ") + number)) << ayah;
+        // In the marks' order of the text database (shadda before its vowel,
+        // alef and madda apart), so that a copied ayah searches and compares
+        // like its neighbours.
+        EXPECT_FALSE(text.contains(QStringLiteral("\u064E\u0651")) || text.contains(QChar(0x0622))) << ayah;
     }
     EXPECT_TRUE(mushafSelectionText(40, 55, std::nullopt, label).startsWith(QStringLiteral("فَاصْبِرْ")));
 }

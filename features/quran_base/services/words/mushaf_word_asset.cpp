@@ -174,7 +174,7 @@ const std::map<std::pair<int, int>, int>& MushafWordAsset::starredWords() const 
 int MushafWordAsset::spokenIndexForTiming(int surah, int ayah, int word) const {
     std::optional<int> starred;
     if (surah == 2 && (ayah == 233 || ayah == 245)) {
-        starred = 1;
+        starred = 2;
     } else if (surah == 2 && (ayah == 234 || ayah == 246)) {
         starred = std::nullopt;
     } else if (const auto it = starredWords().find({surah, ayah}); it != starredWords().end()) {

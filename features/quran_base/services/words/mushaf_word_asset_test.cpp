@@ -150,7 +150,8 @@ TEST(MushafWordAsset, StarredWordsShiftTheTimingsOfTheWordsAfterThem) {
         int surah, ayah, word, spoken;
     } cases[] = {
         {3, 4, 1, 1},   {3, 4, 2, 2},   {3, 4, 5, 4},                    // after the starred second word
-        {2, 11, 1, 1},  {2, 11, 3, 2},  {2, 233, 1, 1}, {2, 233, 4, 3},  // fixed, whatever the table says
+        {2, 11, 1, 1},  {2, 11, 3, 2},  {2, 233, 2, 2}, {2, 233, 4, 3},  // fixed: the second word is
+        {2, 233, 1, 1}, {2, 245, 2, 2}, {2, 245, 3, 2},                  // starred, whatever the table says
         {2, 234, 4, 4}, {2, 246, 4, 4}, {2, 12, 4, 4},                   // no starred word
     };
     for (const Case& c : cases)

@@ -34,6 +34,7 @@ MushafCreaseInks MushafCreaseInks::of(const MushafPalette& palette) {
         auto mix = [](int a, int b) { return int(std::lround(a + (b - a) * 0.62)); };
         band = QColor(mix(bg.red(), brown.red()), mix(bg.green(), brown.green()), mix(bg.blue(), brown.blue()));
         band.setAlphaF(0.22);
+        return {band, QPainter::CompositionMode_Multiply};
     }
     return {band};
 }
@@ -81,7 +82,10 @@ void MushafCreasePainter::paint(QPainter& painter, const QSizeF& size) const {
     g.setColorAt(f / height, colour);
     g.setColorAt(1 - f / height, colour);
     g.setColorAt(1, clear);
+    painter.save();
+    painter.setCompositionMode(inks.blend);
     painter.fillRect(band, g);
+    painter.restore();
 }
 
 double MushafEdgeLinePainter::lineX(const QSizeF& size) const {

@@ -3,6 +3,7 @@
 #include "features/quran_base/view/geometry/print_full_page_geometry.h"
 
 #include <QColor>
+#include <QPainter>
 #include <QRectF>
 #include <QSizeF>
 
@@ -10,14 +11,16 @@
 #include <vector>
 
 class MushafPalette;
-class QPainter;
 
-// The crease's hairline colour for a palette.
+// The crease's hairline colour for a palette, and how it is laid on the
+// page: light paper takes it multiplied, so the line darkens the paper's own
+// tone instead of greying it.
 struct MushafCreaseInks {
     QColor band;
+    QPainter::CompositionMode blend = QPainter::CompositionMode_SourceOver;
 
     static MushafCreaseInks of(const MushafPalette& palette);
-    bool operator==(const MushafCreaseInks& o) const { return band.rgba() == o.band.rgba(); }
+    bool operator==(const MushafCreaseInks& o) const { return band.rgba() == o.band.rgba() && blend == o.blend; }
     bool operator!=(const MushafCreaseInks& o) const { return !(*this == o); }
 };
 

@@ -125,6 +125,24 @@ TEST(MushafCrease, NothingIsDrawnOnTheSpineRightPageOrWithoutAGutter) {
     }
 }
 
+TEST(MushafCrease, OnLightPaperTheLineIsMultipliedAndNeverLightensWhatIsUnder) {
+    MushafCreasePainter crease;
+    crease.bodyRect = kBody;
+    // The true-black palette lays a faint white line over its paper.
+    for (const MushafPalette* palette :
+         {&MushafPalettes::defaultLight(), MushafPalettes::byId(QStringLiteral("oled"))}) {
+        crease.inks = MushafCreaseInks::of(*palette);
+        // Over black, a multiplied line leaves black; laid over, it shows.
+        QImage image(kView.toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter p(&image);
+        crease.paint(p, kView);
+        p.end();
+        const QRgb middle = image.pixel(0, 382);
+        EXPECT_EQ(qRed(middle) + qGreen(middle) + qBlue(middle) == 0, !palette->isDark) << palette->id.toStdString();
+    }
+}
+
 TEST(MushafEdgeLine, ItSitsAGapOutsideThePageOrJustInsideWithoutRoom) {
     struct Case {
         QRectF page;

@@ -4,6 +4,7 @@
 #include "features/quran_base/view/geometry/print_full_page_art.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
+#include "platform/frame_scheduler/frame_scheduler.h"
 #include "core/constants/mushaf_assets.h"
 
 #include <QCoroFuture>
@@ -185,6 +186,7 @@ std::shared_ptr<const MushafPicture> PrintFrameArt::decodedFrame(bool odd, Print
     }
     auto picture = std::make_shared<const MushafPicture>(
         MushafPictureBytes::decode(bytes, [&inks](QRgb c) { return inks.paint(c); }));
+    if (!m_pressure.active()) m_pressure = MemoryPressure::observe([this] { evict(); });
     m_frames.push_back({key, picture});
     while (int(m_frames.size()) > kDecodedFrames) m_frames.pop_front();
     return picture;

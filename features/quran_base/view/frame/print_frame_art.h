@@ -4,6 +4,7 @@
 #include "features/quran_base/view/frame/print_frame_inks.h"
 #include "features/quran_base/view/frame/print_frame_svg.h"
 #include "features/quran_base/view/geometry/print_frame_layout.h"
+#include "platform/base/observable.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -71,7 +72,8 @@ public:
     // None when the page has no stored placement (the opening pages).
     QCoro::Task<std::shared_ptr<const PrintFramePicture>> composite(int page, PrintFrameInks inks,
                                                                     PrintFrameLayout layout);
-    // Frees the decoded frame pictures; compiled bytes stay.
+    // Frees the decoded frame pictures; compiled bytes stay. Memory
+    // pressure does the same once a frame has been decoded.
     void evict();
 
     // Cache keys in use order, oldest first.
@@ -105,4 +107,7 @@ private:
     std::list<Compiled> m_compiled;
     QHash<QString, QFuture<QByteArray>> m_compiling;
     std::list<Decoded> m_frames;
+    // Taken with the first decoded frame: the system's call for memory
+    // empties the decoded frames.
+    Subscription m_pressure;
 };

@@ -4,6 +4,7 @@
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "platform/assets/asset_bundle.h"
 #include "platform/compress/compression.h"
+#include "platform/frame_scheduler/frame_scheduler.h"
 #include "testing/await_task.h"
 #include "testing/fixtures.h"
 #include "testing/temp_dir.h"
@@ -189,5 +190,10 @@ TEST(PrintFrameArt, CompositeDrawsTheFrameInThePalettesInksMirroredOnASinglePage
     awaitTask(art.composite(4, inks, PrintFrameLayout::of(false, false)));
     EXPECT_EQ(art.decodedFrames(), decoded + 2);
     art.evict();
+    EXPECT_EQ(art.decodedFrames(), 0);
+    // The system's call for memory lets the decoded frames go as well.
+    ASSERT_TRUE(awaitTask(art.composite(4, inks, PrintFrameLayout::of(false, true))));
+    EXPECT_EQ(art.decodedFrames(), 2);
+    MemoryPressure::notify();
     EXPECT_EQ(art.decodedFrames(), 0);
 }

@@ -202,3 +202,23 @@ double PrintFullPageData::textReach(bool odd) const {
     }
     return reach > 0 ? reach : canvas.width();
 }
+
+std::optional<int> nearestMedallion(const std::vector<PrintMedallion>& medallions, QPointF canvas) {
+    constexpr double kReach = 90;
+    std::optional<int> best;
+    double bestDistance = 0;
+    for (size_t i = 0; i < medallions.size(); ++i) {
+        const PrintMedallion& m = medallions[i];
+        const QRectF reach = m.bounds.adjusted(-kReach, -kReach, kReach, kReach);
+        if (canvas.x() < reach.left() || canvas.x() >= reach.right() || canvas.y() < reach.top() ||
+            canvas.y() >= reach.bottom())
+            continue;
+        const QPointF d = m.mark.center() - canvas;
+        const double distance = d.x() * d.x() + d.y() * d.y();
+        if (!best || distance < bestDistance) {
+            best = int(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
+}

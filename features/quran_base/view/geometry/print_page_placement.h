@@ -33,6 +33,12 @@ struct PrintMedallion {
     bool operator==(const PrintMedallion& o) const = default;
 };
 
+// The medallion a point on the canvas means: a finger a little off the small
+// mark still means it, so each box reaches 90 canvas units further (its far
+// edges outside); of two boxes in reach the nearer mark wins, the first
+// listed on a tie.
+std::optional<int> nearestMedallion(const std::vector<PrintMedallion>& medallions, QPointF canvas);
+
 // Where a page's text block sits on the printed-page canvas.
 struct PrintPagePlacement {
     PrintMat3 matrix;              // body to canvas

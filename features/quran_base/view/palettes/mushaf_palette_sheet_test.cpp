@@ -1,5 +1,6 @@
 #include "features/quran_base/view/palettes/mushaf_palette.h"
-#include "features/quran_base/view/palettes/readable_colours.h"
+#include "features/quran_base/view/palettes/mushaf_chrome.h"
+#include "ui/theme/color_contrast.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace {
 
 // One tile per palette: its paper, its name in the text colour, beads of
-// gold, green, ink and frame ink, and its accent made readable on the paper.
+// gold, green, ink and frame ink, and its chrome accent readable on the paper.
 QImage sheet(bool dark) {
     std::vector<const MushafPalette*> palettes;
     for (const MushafPalette* p : MushafPalettes::everyPalette())
@@ -24,7 +25,7 @@ QImage sheet(bool dark) {
     for (std::size_t i = 0; i < palettes.size(); ++i) {
         const MushafPalette& pal = *palettes[i];
         const QRectF tile(int(i % columns) * tileW + 8, int(i / columns) * tileH + 8, tileW - 16, tileH - 16);
-        p.setPen(QPen(accentOn(pal.effectiveAccent(), pal.background), 2.4));
+        p.setPen(QPen(MushafChrome::from(pal).accentOnPage, 2.4));
         p.setBrush(pal.background);
         p.drawRoundedRect(tile, 9, 9);
         QFont font = p.font();
@@ -50,8 +51,7 @@ QImage sheet(bool dark) {
 TEST(MushafPaletteSheet, EveryPaletteKeepsItsTextAndAccentReadable) {
     for (const MushafPalette* p : MushafPalettes::everyPalette()) {
         EXPECT_GE(contrastRatio(p->text, p->background), 7) << p->id.toStdString();
-        EXPECT_GE(contrastRatio(accentOn(p->effectiveAccent(), p->background), p->background), 3)
-            << p->id.toStdString();
+        EXPECT_GE(contrastRatio(MushafChrome::from(*p).accentOnPage, p->background), 4.5) << p->id.toStdString();
     }
     const QString shots = qEnvironmentVariable("SABELUNE_SHOTS_DIR");
     int tiles = 0;

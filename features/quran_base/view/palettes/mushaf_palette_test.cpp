@@ -1,5 +1,6 @@
 #include "features/quran_base/view/palettes/mushaf_palette.h"
-#include "features/quran_base/view/palettes/readable_colours.h"
+#include "features/quran_base/view/palettes/mushaf_chrome.h"
+#include "ui/theme/color_contrast.h"
 
 #include "core/constants/mushaf_palette_ids.h"
 
@@ -145,11 +146,11 @@ TEST(ReadableColours, ContrastStepsTowardsTheInk) {
 
     // Already readable: unchanged.
     const QColor gold = MushafPalettes::oled().gold;
-    EXPECT_EQ(readableOn(gold, Qt::black, Qt::white), gold);
+    EXPECT_EQ(MushafChrome::readableOn(gold, Qt::black, Qt::white, 3), gold);
 
     // Too faint: the first blend step that reaches 3, not a later one.
     const QColor faint(0x30, 0x30, 0x30);
-    const QColor lifted = readableOn(faint, Qt::black, Qt::white);
+    const QColor lifted = MushafChrome::readableOn(faint, Qt::black, Qt::white, 3);
     EXPECT_GE(contrastRatio(lifted, Qt::black), 3);
     int step = 0;
     while (step <= 24 && mixColors(faint, Qt::white, step / 24.0) != lifted) ++step;
@@ -159,11 +160,12 @@ TEST(ReadableColours, ContrastStepsTowardsTheInk) {
 
     // No step helps when the ink itself is too faint: the ink is returned.
     const QColor grey(0x80, 0x80, 0x80);
-    EXPECT_EQ(readableOn(QColor(0x70, 0x70, 0x70), grey, QColor(0x90, 0x90, 0x90)), QColor(0x90, 0x90, 0x90));
+    EXPECT_EQ(MushafChrome::readableOn(QColor(0x70, 0x70, 0x70), grey, QColor(0x90, 0x90, 0x90), 3),
+              QColor(0x90, 0x90, 0x90));
 
-    // An accent on a dark page moves towards white.
+    // An accent on a dark page moves towards the white ink.
     const QColor dim(0x40, 0x20, 0x10);
-    const QColor accent = accentOn(dim, Qt::black);
+    const QColor accent = MushafChrome::readableOn(dim, Qt::black, inkOn(Qt::black), 3);
     EXPECT_GE(contrastRatio(accent, Qt::black), 3);
     EXPECT_GT(accent.lightness(), dim.lightness());
 }

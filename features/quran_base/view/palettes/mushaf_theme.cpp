@@ -1,6 +1,7 @@
 #include "features/quran_base/view/palettes/mushaf_theme.h"
 
 #include "core/services/appearance_settings.h"
+#include "features/quran_base/view/regions/highlight_accent.h"
 
 MushafTheme::MushafTheme(AppearanceSettings* settings) : m_settings(settings) {
     if (!m_settings) return;
@@ -18,5 +19,7 @@ void MushafTheme::refresh() {
     // The chrome first, so that a screen rebuilding on the palette reads the
     // matching chrome.
     chrome.set(&MushafChrome::from(palette));
+    // The page highlights are washed in the accent of the chrome in force.
+    HighlightAccent::current().set(chrome.value()->accent);
     active.set(&palette);
 }

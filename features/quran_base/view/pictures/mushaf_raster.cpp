@@ -178,7 +178,12 @@ struct SpareBuffers {
                 bytes -= sizeOf(image);
                 return image;
             }
-        return QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+        // Filled once, when made: the paper drawn over it may leave its
+        // edge pixels partly covered, and those must blend with clear, not
+        // with whatever the allocation held.
+        QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
     }
     void clear() {
         images.clear();

@@ -67,6 +67,8 @@ public:
     void paint(QPainter& painter, const QSizeF& size) const;
     bool shouldRepaint(const AyahRangeHighlightPainter& old) const;
 
+    const QColor& color() const { return m_color; }
+
 private:
     QList<MushafAyahRegionRef> m_regions;
     int m_page;

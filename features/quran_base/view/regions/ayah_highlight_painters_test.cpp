@@ -1,5 +1,7 @@
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
 
+#include "core/services/appearance_settings.h"
+#include "features/quran_base/view/palettes/mushaf_theme.h"
 #include "features/quran_base/view/regions/highlight_accent.h"
 #include "features/quran_base/view/regions/test_support/regions_fixture.h"
 #include "testing/kept_renders.h"
@@ -126,6 +128,19 @@ TEST_F(AyahHighlightPaintersTest, RepaintsForAnyChangedInput) {
         EXPECT_TRUE(recoloured.shouldRepaint(shown));
     }
     EXPECT_EQ(shown.color(), QColor::fromRgba(HighlightAccent::kDefaultLightAccent)) << "kept from construction";
+}
+
+TEST_F(AyahHighlightPaintersTest, TheWashesTakeTheAccentOfThePaletteInForce) {
+    AppearanceSettings settings;
+    settings.setPlatformBrightnessSource([] { return false; });
+    MushafTheme theme(&settings);
+    for (const char* id : {"sepia", "midnight", "turquoise"}) {
+        settings.mushafPaletteId.set(QString::fromLatin1(id));
+        const QColor accent = theme.chromeColours().accent;
+        EXPECT_NE(accent, QColor::fromRgba(HighlightAccent::kDefaultLightAccent)) << id;
+        EXPECT_EQ(AyahHighlightPainter(first, kImage, kPage, 0.5).color(), accent) << id;
+        EXPECT_EQ(AyahRangeHighlightPainter(kImage, kPage, {first}).color(), accent) << id;
+    }
 }
 
 TEST_F(AyahHighlightPaintersTest, ARangeIsWashedOnceWhereItsAyahsMeet) {
