@@ -135,6 +135,7 @@ namespace {
 struct BudgetState {
     std::list<MushafPageRasterSlot*> live;
     qint64 bytes = 0;
+    quint64 sweeps = 0;
 };
 
 BudgetState& budget() {
@@ -226,11 +227,13 @@ void MushafRasterBudget::forget(MushafPageRasterSlot* slot) {
 }
 
 void MushafRasterBudget::dropAll() {
+    ++budget().sweeps;
     const std::list<MushafPageRasterSlot*> snapshot = budget().live;
     for (MushafPageRasterSlot* slot : snapshot) slot->drop();
     spares().clear();
 }
 
+quint64 MushafRasterBudget::sweeps() { return budget().sweeps; }
 qint64 MushafRasterBudget::bytes() { return budget().bytes; }
 int MushafRasterBudget::liveCount() { return int(budget().live.size()); }
 std::list<MushafPageRasterSlot*> MushafRasterBudget::live() { return budget().live; }
@@ -353,13 +356,13 @@ void MushafPageRasterSlot::fillAhead(const MushafPictureHandle& picture, const Q
     const std::optional<Target> target = targetFor(layout, scale, std::nullopt);
     if (!target) return;
     if (holdsTarget(picture.get(), *target, std::nullopt)) return;
-    if (m_ahead && m_ahead->picture == picture.get() && m_ahead->width == target->width &&
+    if (m_ahead && m_ahead->picture.lock() == picture && m_ahead->width == target->width &&
         m_ahead->height == target->height)
         return;
     drop();
     if (m_failures > 0 && MushafRasterClock::nowMs() < m_retryAt) return;
     const quint64 ticket = ++m_tickets;
-    m_ahead = Ahead{picture.get(), target->width, target->height, ticket};
+    m_ahead = Ahead{picture, target->width, target->height, ticket, MushafRasterBudget::sweeps()};
     // The buffer is taken here, where the spare buffers live; the worker
     // only draws into it.
     QImage buffer = spares().take(target->width, target->height);
@@ -378,7 +381,10 @@ void MushafPageRasterSlot::fillAhead(const MushafPictureHandle& picture, const Q
         if (!self) return;
         MushafPageRasterSlot* slot = *self;
         if (!slot->m_ahead || slot->m_ahead->ticket != ticket) return;  // asked for another meanwhile
+        // Memory ran short meanwhile: everything was given back, this too.
+        const bool swept = slot->m_ahead->sweeps != MushafRasterBudget::sweeps();
         slot->m_ahead.reset();
+        if (swept) return;
         // The answer pins nothing: a picture let go meanwhile is not taken.
         const MushafPictureHandle picture = weak.lock();
         if (slot->m_disposed || image.isNull() || !picture) return;

@@ -103,12 +103,15 @@ private:
     void probe();
     void probeAnswered(qint64 imageKey);
 
-    // The snapshot a worker is drawing, by what it is drawn from.
+    // The snapshot a worker is drawing, by what it is drawn from. The
+    // picture is known by its owner, not its address: the worker lets go of
+    // it before its answer comes, and a new picture may take the address.
     struct Ahead {
-        const MushafPicture* picture = nullptr;
+        std::weak_ptr<const MushafPicture> picture;
         int width = 0;
         int height = 0;
         quint64 ticket = 0;
+        quint64 sweeps = 0;  // MushafRasterBudget::sweeps() when asked
     };
     std::optional<Ahead> m_ahead;
     quint64 m_tickets = 0;
@@ -137,6 +140,9 @@ public:
     static void touch(MushafPageRasterSlot* slot);
     static void forget(MushafPageRasterSlot* slot);
     static void dropAll();
+    // How often everything was dropped: a snapshot asked for before the last
+    // time is not taken when it comes back.
+    static quint64 sweeps();
     static qint64 bytes();
     static int liveCount();
     static std::list<MushafPageRasterSlot*> live();

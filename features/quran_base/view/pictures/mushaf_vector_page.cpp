@@ -113,6 +113,14 @@ QCoro::Task<void> MushafVectorPage::acquireLater(MushafPageInks inks, int g) {
 void MushafVectorPage::adopt(std::optional<MushafPageRef> ref) {
     std::optional<MushafPageRef> old = std::move(m_ref);
     m_ref = std::move(ref);
+    // Snapshots of the picture given up go with it, and so does one a worker
+    // is drawing of it (a new palette mid-way, another page): a slot holds
+    // only what its page can show, and its memory goes back at once.
+    const MushafPictureHandle before = old ? old->picture() : nullptr;
+    if (before != (m_ref ? m_ref->picture() : nullptr)) {
+        m_base.drop();
+        m_detail.drop();
+    }
     if (old) old->release();
     if (m_ref) {
         m_residency.cancel();
