@@ -363,6 +363,8 @@ void fillMushafPicture(const MushafPicture& picture, QImage& image, const QTrans
     drawImagesUpTo(picture.fills.size());
 }
 
+void releaseMushafFillScratch() { coverage() = Coverage(); }
+
 bool mushafPictureCoversImage(const MushafPicture& picture, const QSize& size, const QTransform& toImage) {
     if (picture.fills.empty() || toImage.type() > QTransform::TxScale) return false;
     if (!picture.images.empty() && picture.images.front().order == 0) return false;

@@ -369,11 +369,17 @@ void MushafPageRasterSlot::fillAhead(const MushafPictureHandle& picture, const Q
     std::weak_ptr<MushafPageRasterSlot*> alive = m_alive;
     const Target t = *target;
     QtConcurrent::run([picture, pictureSize, layout, region = t.region, buffer = std::move(buffer)]() mutable {
-        return drawSnapshot(*picture, pictureSize, layout, region, std::move(buffer));
+        QImage image = drawSnapshot(*picture, pictureSize, layout, region, std::move(buffer));
+        // The pool's threads outlive the reader by half a minute: what one
+        // needed for a page goes back now.
+        releaseMushafFillScratch();
+        return image;
     }).then(qApp, [alive, ticket, weak = std::weak_ptr<const MushafPicture>(picture), t, scale](QFuture<QImage> done) {
         QImage image;
         try {
-            image = done.result();
+            // Taken out of the future, so the slot alone holds the pixels
+            // and they can go back to the spare buffers when dropped.
+            image = done.takeResult();
         } catch (...) {
             reportRasterError(std::current_exception());
         }
