@@ -12,13 +12,18 @@
 
 namespace {
 
-// From home into the reader, its page drawn.
-MushafReaderScreen* readerDrawn(AssembledApp& app) {
-    app.firstFrame();
-    if (!app.untilHome()) return nullptr;
+// The reader opened from home, its page drawn.
+MushafReaderScreen* openedAndDrawn(AssembledApp& app) {
     MushafReaderScreen* reader = openMushafReader(app);
     if (!reader || !AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000)) return nullptr;
     return reader;
+}
+
+// From the start to home, then into the reader.
+MushafReaderScreen* readerDrawn(AssembledApp& app) {
+    app.firstFrame();
+    if (!app.untilHome()) return nullptr;
+    return openedAndDrawn(app);
 }
 
 // One page turned with the keyboard, settled and drawn.
@@ -85,10 +90,17 @@ TEST(MushafCacheRelease, LeavingTheReaderGivesItsPageCachesBack) {
 }
 
 // A hundred pages read one after another, then home: what the reader took
-// goes back, whatever it held on the way.
+// goes back, whatever it held on the way. The program alone is about 120 MiB
+// on home and must be under 150 back there. After other tests in the same
+// process (a repeated run) home starts larger: the reader may then leave no
+// more behind than the 30 MiB those 150 allow the program alone.
 TEST(MushafCacheRelease, AfterAHundredPagesHomeIsSmallAgain) {
     AssembledApp app;
-    MushafReaderScreen* reader = readerDrawn(app);
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    AssembledApp::pump(1000);
+    const double home = residentMiB();
+    MushafReaderScreen* reader = openedAndDrawn(app);
     ASSERT_TRUE(reader);
     const int first = reader->currentPage();
     while (reader->currentPage() - first < 100) ASSERT_TRUE(turnedAndDrawn(reader));
@@ -96,5 +108,7 @@ TEST(MushafCacheRelease, AfterAHundredPagesHomeIsSmallAgain) {
     auto& pictures = Registry::instance().find<MushafPagePictures>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return pictures.releases() > 0; }, 10000));
     AssembledApp::pump(3000);
-    EXPECT_LT(residentMiB(), 150) << "back on home";
+    const double back = residentMiB();
+    const double limit = home <= 130 ? 150 : home + 30;
+    EXPECT_LT(back, limit) << "back on home, from " << home << " MiB before reading";
 }
