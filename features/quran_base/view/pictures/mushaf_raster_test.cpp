@@ -218,7 +218,9 @@ TEST(MushafPageRasterSlot, ASnapshotDrawnAheadIsTakenOnlyWhileStillWanted) {
         testing_support::processEventsFor(20);  // answers the slot no longer waits for
         if (!c.taken) {
             EXPECT_FALSE(slot.holds() && slot.scale() == 2 && slot.width() == 100);
-            if (!picture) EXPECT_TRUE(held.expired()) << "the answer pins the picture";
+            if (!picture) {
+                EXPECT_TRUE(held.expired()) << "the answer pins the picture";
+            }
             continue;
         }
         ASSERT_TRUE(slot.holds());
