@@ -7,6 +7,8 @@
 #include "app/test_support/assembled_app.h"
 #include "app/test_support/ayah_tray_steps.h"
 #include "app/test_support/mushaf_taps.h"
+#include "testing/kept_renders.h"
+#include "ui/theme/reduced_motion.h"
 
 #include "core/l10n/numerals.h"
 #include "core/services/study_text_scale.h"
@@ -48,6 +50,14 @@ MushafReaderScreen* openReader(AssembledApp& app) {
     app.firstFrame();
     app.router().push(QStringLiteral("/quran/mushaf"));
     return shownMushafScreen(app);
+}
+
+// The tray on an ayah of page 50 in the assembled program; none when a
+// step fails.
+AyahActionCarouselOverlay* trayOnPage50(AssembledApp& app) {
+    MushafReaderScreen* screen = openReader(app);
+    MushafPage* page = screen ? readyPage50(screen) : nullptr;
+    return page ? openTrayOn(screen, page, ayahOnPage(page, 0)) : nullptr;
 }
 
 TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCannotPlay) {
@@ -106,6 +116,101 @@ TEST(AyahTrayControlsApp, PlayingFromTheRailOpensTheRecitationCardAndSaysWhyItCa
     QTest::mouseClick(card->findChild<TrayFaButton*>(QStringLiteral("tray-audio-forward")), Qt::LeftButton);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return tray->config().ayah == before + 1; }, 3000));
     EXPECT_EQ(tray->currentPage(), audioPage);
+}
+
+// A recitation card lower than even the compact player needs draws the
+// whole player smaller: every part stays whole inside the card, in order,
+// none cut at its foot, in the upright and in the wide tray.
+TEST(AyahTrayControlsApp, AShortRecitationCardDrawsItsWholePlayerSmallerRatherThanCuttingIt) {
+    for (const QSize window : {QSize(480, 860), QSize(1100, 800)}) {
+        SCOPED_TRACE(window.width());
+        AssembledApp app(AssembledApp::Options{.windowSize = window});
+        AyahActionCarouselOverlay* tray = trayOnPage50(app);
+        ASSERT_TRUE(tray);
+        tray->openTool(TrayTool::audio);
+        const int audioPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::audio)) + 1;
+        ASSERT_GT(audioPage, 0);
+        ASSERT_TRUE(AssembledApp::waitFor(
+            [&] { return tray->currentPage() == audioPage && !tray->carousel()->scrolling(); }, 3000));
+        QWidget* card = tray->carousel()->pageWidget(audioPage);
+        const auto part = [card](const char* name) { return card->findChild<QWidget*>(QString::fromLatin1(name)); };
+        QWidget* play = part("tray-audio-play");
+        ASSERT_TRUE(play);
+        const int roomy = play->height();
+        // As low as an upright tray's card with nothing fitted; only the
+        // card's own layout runs before the look, so that the tray does not
+        // place it again meanwhile.
+        card->resize(card->width(), 204);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(card->height(), 204);
+        int above = -1;
+        for (const char* name : {"tray-audio-ayah", "tray-audio-status", "tray-audio-play"}) {
+            SCOPED_TRACE(name);
+            QWidget* w = part(name);
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(w->isVisibleTo(card));
+            const QRect r(w->mapTo(card, QPoint()), w->size());
+            EXPECT_TRUE(card->rect().contains(r)) << r.y() << "+" << r.height();
+            EXPECT_GE(r.top(), above);
+            above = r.bottom();
+        }
+        for (const char* name : {"tray-audio-back", "tray-audio-forward"}) {
+            QWidget* w = part(name);
+            ASSERT_TRUE(w);
+            EXPECT_TRUE(card->rect().contains(QRect(w->mapTo(card, QPoint()), w->size()))) << name;
+        }
+        // Smaller than the compact play button: the column shrank as a whole.
+        EXPECT_LT(play->height(), 44);
+        EXPECT_LT(play->height(), roomy);
+        if (kept_renders::enabled())
+            kept_renders::keep(card->grab().toImage(), QStringLiteral("ayah_tray_controls"),
+                               QStringLiteral("short_recitation_card_%1x%2").arg(window.width()).arg(window.height()));
+    }
+}
+
+// On the i'rab card of the shipped data, choosing the second tab moves the
+// gold fill to it over 200 ms, from the chip that had it.
+TEST(AyahTrayControlsApp, ChoosingAMergedCardsTabMovesTheGoldFillToItOverTwoHundredMilliseconds) {
+    setReducedMotionForTesting(false);
+    AssembledApp app(AssembledApp::Options{.windowSize = {480, 860}});
+    AyahActionCarouselOverlay* tray = trayOnPage50(app);
+    ASSERT_TRUE(tray);
+    tray->openTool(TrayTool::irab);
+    const int irabPage = static_cast<int>(tray->cardTools().indexOf(TrayTool::irab)) + 1;
+    ASSERT_GT(irabPage, 0);
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return tray->currentPage() == irabPage && !tray->carousel()->scrolling(); }, 3000));
+    const auto chip = [&](const char* name) {
+        return tray->carousel()->pageWidget(irabPage)->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    };
+    // Beside the pill's rounded end, clear of its label.
+    const auto fill = [&](const char* name) {
+        QAbstractButton* c = chip(name);
+        return c ? c->grab().toImage().pixelColor(8, c->height() / 2) : QColor();
+    };
+    const QColor gold(0xB8, 0x9A, 0x45);
+    const auto nearGold = [&](QColor c) {
+        return std::abs(c.red() - gold.red()) + std::abs(c.green() - gold.green()) + std::abs(c.blue() - gold.blue()) <
+               24;
+    };
+    ASSERT_TRUE(chip("tray-tab-sarf"));
+    EXPECT_TRUE(nearGold(fill("tray-tab-irab")));
+    // The click builds the card afresh; its chips start moving when they
+    // are first drawn, here by the looks below.
+    chip("tray-tab-sarf")->click();
+    EXPECT_FALSE(nearGold(fill("tray-tab-sarf")));
+    EXPECT_TRUE(nearGold(fill("tray-tab-irab")));
+    AssembledApp::pump(80);
+    if (kept_renders::enabled())
+        kept_renders::keep(tray->carousel()->pageWidget(irabPage)->grab().toImage(),
+                           QStringLiteral("ayah_tray_controls"), QStringLiteral("merged_tabs_moving"));
+    AssembledApp::pump(300);
+    EXPECT_TRUE(nearGold(fill("tray-tab-sarf")));
+    EXPECT_FALSE(nearGold(fill("tray-tab-irab")));
+    if (kept_renders::enabled())
+        kept_renders::keep(tray->carousel()->pageWidget(irabPage)->grab().toImage(),
+                           QStringLiteral("ayah_tray_controls"), QStringLiteral("merged_tabs_moved"));
+    setReducedMotionForTesting(std::nullopt);
 }
 
 TEST(AyahTrayControlsApp, TheAllToolsCardCountsItsToolsAndStartsAPassageThatTheBarCopies) {

@@ -346,7 +346,9 @@ void changesOnARefusingDisk(ProfileAccess& t, int err, const RefusedChange& c) {
             << t.toast().toStdString();
         EXPECT_EQ(stored(), QStringLiteral("1"));
         // What the program reads back counts the kept changes.
-        if (c.shown) EXPECT_EQ(c.shown(), 6);
+        if (c.shown) {
+            EXPECT_EQ(c.shown(), 6);
+        }
     }
     EXPECT_EQ(log.count(QStringLiteral("[uncaught]")), 0);
     c.act(6);

@@ -443,7 +443,9 @@ TEST(KhatmaScreensApp, AWeekdayDateInsideASentenceReadsAsTheDateAlone) {
             },
             5000));
         const bool dayLeft = *dayDrawnLeftOfYear(alone);
-        if (!eastern) EXPECT_TRUE(dayLeft) << "a date alone reads day first";
+        if (!eastern) {
+            EXPECT_TRUE(dayLeft) << "a date alone reads day first";
+        }
         EXPECT_EQ(*dayDrawnLeftOfYear(finish), dayLeft) << finish->text().toStdString();
         EXPECT_EQ(*dayDrawnLeftOfYear(scheduled), dayLeft) << scheduled->text().toStdString();
         router.pop();

@@ -93,8 +93,9 @@ TEST(PrayerZonesApp, NoticesSayTheTimesAreTheComputersWhenTheCityKeepsAnotherClo
     ASSERT_FALSE(copies.isEmpty());
     for (const AdhanCopy& copy : copies) {
         EXPECT_FALSE(copy.body.contains(QStringLiteral("حسب التوقيت المحلي"))) << copy.body.toStdString();
-        if (copy.body.contains(QStringLiteral("الإقامة الساعة")))
+        if (copy.body.contains(QStringLiteral("الإقامة الساعة"))) {
             EXPECT_EQ(copy.body.count(QStringLiteral("بتوقيت جهازك")), 1) << copy.body.toStdString();
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 #include "ui/widgets/adaptive_segmented_control.h"
 #include "features/home/cards/qibla/qibla_card.h"
 #include "features/mosques/mosques_screen.h"
+#include "features/prayer_times/location_access.h"
+#include "features/prayer_times/test_support/prayer_times_fakes.h"
 #include "features/qibla/compass_dial.h"
 #include "features/qibla/qibla_map_panel.h"
 #include "features/qibla/qibla_screen.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QPointer>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -134,6 +137,45 @@ TEST(QiblaApp, HomeLeadsToTheHubAndTheQiblaScreenByMouseAndKeyboard) {
     app.router().push(QStringLiteral("/qibla"));
     qibla = qiblaOn(app);
     app.keep(QStringLiteral("qibla"), QStringLiteral("qibla_map_offline_en_light"));
+}
+
+// On a computer whose location service holds an earlier fix and then finds
+// a fresh one, the home card's map goes first to the earlier fix and then
+// to the fresh one, each time as a new map.
+TEST(QiblaApp, TheHomeCardMovesToTheLastKnownPositionThenToTheCurrentOne) {
+    auto location = std::make_shared<FakeLocationProvider>();
+    location->lastKnown = GeoPosition{21.4225, 39.8262};
+    location->position = GeoPosition{24.4672, 39.6111};
+    location->holdPosition = std::make_shared<Gate>();
+    AssembledApp app({.windowSize = {1280, 860}, .preferences = [location](Preferences& prefs) {
+                          // A returning user: the city chosen (so nothing waits on
+                          // a fix to find one) and location granted on an earlier
+                          // day; the platform's service is there before the start.
+                          prefs.setString(QStringLiteral("selected_city_code"), QStringLiteral("LY.TRIPOLI"));
+                          prefs.setInt(QStringLiteral("selected_city_id"), 10405);
+                          prefs.setString(QStringLiteral("selected_city_name_ar"), QStringLiteral("طرابلس"));
+                          prefs.setString(QStringLiteral("selected_country_code"), QStringLiteral("LY"));
+                          prefs.setBool(LocationAccess::kGrantedKey, true);
+                          Registry::instance().put<LocationProvider>(location);
+                      }});
+    ASSERT_TRUE(app.untilHome());
+    app.firstFrame();
+    auto* card = app.window().findChild<QiblaCard*>();
+    ASSERT_NE(card, nullptr) << "the feed carries the qibla card";
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return card->mapKey() == QStringLiteral("qibla-home-21.4225-39.8262"); }, 4000))
+        << card->mapKey().toStdString();
+    const QPointer<QiblaCardMap> first = card->map();
+    ASSERT_NE(first->panel(), nullptr);
+    EXPECT_DOUBLE_EQ(first->panel()->inputs().latitude, 21.4225);
+
+    location->holdPosition->open();
+    ASSERT_TRUE(
+        AssembledApp::waitFor([&] { return card->mapKey() == QStringLiteral("qibla-home-24.4672-39.6111"); }, 4000))
+        << card->mapKey().toStdString();
+    EXPECT_TRUE(first.isNull()) << "the fresh fix builds a new map";
+    ASSERT_NE(card->map()->panel(), nullptr);
+    EXPECT_DOUBLE_EQ(card->map()->panel()->inputs().longitude, 39.6111);
 }
 
 // With a tile host set, the program's qibla map fetches its tiles from it

@@ -2,16 +2,22 @@
 // recitation plays through the real player, and at each ayah the timings
 // give, that ayah is the one the page lights, on the single page, on the
 // continuous list and on either page of a spread; with the highlight
-// setting off nothing is lit, and a stopped recitation leaves no light.
+// setting off nothing is lit, and a stopped recitation leaves no light. A
+// click on the light puts it out until the recitation moves on.
 
 #include "app/test_support/assembled_app.h"
 #include "app/test_support/mushaf_reader_app.h"
+#include "app/test_support/mushaf_taps.h"
 #include "app/test_support/recitation_server.h"
 
 #include "features/quran/reader/reader_page_views.h"
+#include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran_audio/quran_audio_service.h"
 #include "features/quran_base/reader_settings.h"
 #include "testing/await_task.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,12 @@ int offerTimedSurah(RecitationServer& server, int surah) {
     const int ayahs = ayahCountOf(surah);
     if (ayahs > 0) server.offerSurah(surah, QList<int>(ayahs, kAyahMs));
     return ayahs;
+}
+
+// The program at home, with the catalogue in and more than three ayahs of
+// `surah` offered with their timings.
+bool homeWithTimedSurah(AssembledApp& app, RecitationServer& server, int surah) {
+    return app.untilHome() && recitationCatalogueArrived() && offerTimedSurah(server, surah) > 3;
 }
 
 // Waits until the recitation stands well inside ayah `ayah` by the timings:
@@ -120,9 +132,7 @@ void play(int surah) {
 TEST(RecitedAyahApp, TheSinglePageAndTheContinuousListLightTheAyahTheTimingsGive) {
     RecitationServer server;
     AssembledApp app(server.options({480, 860}));
-    ASSERT_TRUE(app.untilHome());
-    ASSERT_TRUE(recitationCatalogueArrived());
-    ASSERT_GT(offerTimedSurah(server, 114), 3);
+    ASSERT_TRUE(homeWithTimedSurah(app, server, 114));
     ASSERT_GT(offerTimedSurah(server, 1), 3);
     MushafReaderScreen* reader = readerOn(app, 604);
     ASSERT_TRUE(reader);
@@ -192,6 +202,58 @@ TEST(RecitedAyahApp, EitherPageOfASpreadLightsTheAyahTheTimingsGive) {
     awaitTask(service().stop(), 8000);
     ASSERT_TRUE(AssembledApp::waitFor([&] { return service().currentState().status == S::idle; }, 8000));
     expectNothingLit(reader);
+}
+
+TEST(RecitedAyahApp, AClickOnTheLightPutsItOutUntilTheNextAyahAndOpensNoTray) {
+    RecitationServer server;
+    AssembledApp app(server.options({480, 860}));
+    ASSERT_TRUE(homeWithTimedSurah(app, server, 114));
+    MushafReaderScreen* reader = readerOn(app, 604);
+    ASSERT_TRUE(reader);
+    AyahTrayHost* host = reader->trayHost();
+    ASSERT_TRUE(host);
+    play(114);
+    expectLitAt(reader, 114, 2);
+    // Held on the ayah, so that the click lands while it is the one heard.
+    awaitTask(service().pause(), 8000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return service().currentState().status == S::paused; }, 5000));
+    MushafPage* page = reader->view()->pageShowing(604);
+    ASSERT_TRUE(page);
+    const MushafAyahRegionRef two = page->recitedLayer().lit();
+    ASSERT_TRUE(two);
+    ASSERT_EQ(two->ayah, 2);
+    AssembledApp::waitFor([&] { return page->recitedLayer().progress() >= 1.0; }, 2000);
+    app.keep(QStringLiteral("recited_ayah"), QStringLiteral("tap_before_604_114_2_ar_light_480x860"));
+
+    // While a passage is being picked, a click on the light ends it there.
+    quran().rangeSelection.begin({114, 1});
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, two));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return quran().rangeSelection.range().has_value(); },
+                                      QApplication::doubleClickInterval() + 1000));
+    EXPECT_EQ(*quran().rangeSelection.range(), (AyahRange{114, 1, 2}));
+    EXPECT_EQ(litOn(page).toStdString(), "114:2");
+    quran().rangeSelection.clear();
+    AssembledApp::pump(100);
+
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, two));
+    // A click the page holds back for a double click lands a moment later.
+    AssembledApp::pump(QApplication::doubleClickInterval() + 100);
+    EXPECT_EQ(litOn(page).toStdString(), "");
+    EXPECT_FALSE(host->tray()) << "the click on the light opens no tray";
+    EXPECT_FALSE(quran().highlightedAyah.value());
+    app.keep(QStringLiteral("recited_ayah"), QStringLiteral("tap_after_604_114_2_ar_light_480x860"));
+
+    // Resumed on the same ayah it stays out; the next ayah is lit again.
+    awaitTask(service().resume(), 8000);
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return service().currentState().status == S::playing; }, 5000));
+    EXPECT_EQ(litOn(page).toStdString(), "");
+    expectLitAt(reader, 114, 3);
+
+    // A click on an ayah that is not lit opens its tray as before.
+    QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, two));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return host->tray(); }, QApplication::doubleClickInterval() + 3000));
+    EXPECT_EQ(host->tray()->config().ayah, 2);
+    awaitTask(service().stop(), 8000);
 }
 
 }  // namespace recited_ayah_app

@@ -340,14 +340,17 @@ TEST(ReflowPagesApp, APrintedKashidaIsShortenedInTheRows) {
     const std::vector<ReflowItem> items = awaitTask(source.surah(114), 30000);
     ASSERT_FALSE(items.empty());
     for (const ReflowItem& item : items)
-        if (item.unit->kind == ReflowUnitKind::word)
+        if (item.unit->kind == ReflowUnitKind::word) {
             EXPECT_LE(longestBaselineStroke(*item.page, *item.unit), reflow::kKashidaLong)
                 << "114:" << item.unit->ayah << " word " << item.unit->wordNumber;
+        }
     const ReflowLayoutParams params = ReflowLayoutParams::forZoom(1.8);
     for (const ReflowRow& row : layoutReflow(items, params))
         for (const ReflowPlaced& pl : row.placements)
-            if (pl.item.unit->ayah == 5 && pl.item.unit->wordNumber == 4 && pl.item.unit->kind == ReflowUnitKind::word)
+            if (pl.item.unit->ayah == 5 && pl.item.unit->wordNumber == 4 &&
+                pl.item.unit->kind == ReflowUnitKind::word) {
                 EXPECT_GT(row.placements.size(), 1u) << "«صدور» has a row of its own at ×1.8";
+            }
 }
 
 }  // namespace

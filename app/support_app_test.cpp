@@ -147,7 +147,9 @@ TEST(SupportInTheProgram, EveryEntryLeadsToTheChatOrSaysWhyThereIsNone) {
                 AssembledApp::pump(80);
             }
         EXPECT_EQ(Registry::instance().isBuilt<SupportController>(), named);
-        if (!named) EXPECT_TRUE(server.requests().isEmpty());
+        if (!named) {
+            EXPECT_TRUE(server.requests().isEmpty());
+        }
     }
 }
 

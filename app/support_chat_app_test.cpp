@@ -7,6 +7,7 @@
 #include "features/settings/about/support_page.h"
 #include "features/settings/help/app_help_screen.h"
 #include "ui/theme/app_colors.h"
+#include "ui/widgets/app_toast.h"
 #include "ui/widgets/round_glyph_button.h"
 #include "ui/widgets/settings/settings_row.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
@@ -66,6 +67,11 @@ void writeState(const QByteArray& state) {
     QFile file(QDir(folder).filePath(QStringLiteral("state.json")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(state);
+}
+
+QString toastText() {
+    const auto entry = AppToast::current();
+    return entry && entry->isMounted() && entry->widget() ? entry->widget()->accessibleName() : QString();
 }
 
 AppSupportScreen* chatPage(AssembledApp& app) { return qobject_cast<AppSupportScreen*>(app.router().currentPage()); }
@@ -299,6 +305,46 @@ TEST(SupportChatInTheProgram, ABlockedThreadShowsItsNotice) {
     ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
     EXPECT_TRUE(chatPage(app)->chat()->showsBlockedNotice());
     shoot(app, QStringLiteral("blocked"));
+}
+
+// A microphone that cannot be opened is said so in the program's toast and
+// the composer stays as it was; where nothing can record, no mic is offered.
+TEST(SupportChatInTheProgram, AVoiceMessageThatCannotBeRecordedSaysWhy) {
+    FakePlatform platform;
+    platform.mic->startFailure = AudioRecordFailure::noInput;
+    AssembledApp app({.preferences = [](Preferences& prefs) {
+        prefs.setString(QString::fromLatin1(AppSupport::kHostPreference), QStringLiteral("http://127.0.0.1:9"));
+    }});
+    app.firstFrame();
+    ASSERT_TRUE(app.untilHome());
+    app.router().push(QStringLiteral("/support"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+    SupportScreen* chat = chatPage(app)->chat();
+    ASSERT_EQ(chat->action(), SupportScreen::Action::mic);
+    QTest::mouseClick(chat->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [] { return toastText() == QStringLiteral("تعذّر فتح أي ميكروفون على هذا الجهاز."); }, 3000))
+        << toastText().toStdString();
+    EXPECT_EQ(platform.mic->starts, 1);
+    EXPECT_FALSE(chat->isRecording());
+    EXPECT_EQ(chat->action(), SupportScreen::Action::mic);
+    EXPECT_TRUE(chat->attachButton()->isEnabled());
+    EXPECT_TRUE(chat->editor()->isVisible());
+    AssembledApp::pump(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("no_microphone_ar_light"));
+
+    platform.mic->available = false;
+    if (auto toast = AppToast::current()) toast->remove();
+    app.router().pop();
+    AssembledApp::pump(60);
+    app.router().push(QStringLiteral("/support"));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return chatPage(app) != nullptr; }, 3000));
+    chat = chatPage(app)->chat();
+    EXPECT_FALSE(chat->offersMic());
+    EXPECT_EQ(chat->action(), SupportScreen::Action::send);
+    EXPECT_FALSE(chat->actionButton()->isEnabled());
+    AssembledApp::pump(300);
+    app.keep(QString::fromLatin1(kShots), QStringLiteral("no_recorder_ar_light"));
 }
 
 TEST(SupportChatInTheProgram, AFreshChatShowsItsIntroduction) {

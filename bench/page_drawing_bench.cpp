@@ -1,10 +1,18 @@
 #include "features/quran_base/services/page_drawing/mushaf_page_compiler.h"
 #include "features/quran_base/services/page_drawing/mushaf_picture.h"
 #include "features/quran_base/services/page_drawing/mushaf_svg_document.h"
+#include "features/quran_base/view/frame/print_frame_art.h"
+#include "features/quran_base/view/frame/print_frame_painter.h"
+#include "features/quran_base/view/pictures/mushaf_raster.h"
+#include "core/constants/mushaf_assets.h"
 #include "platform/compress/compression.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -89,5 +97,68 @@ void BM_PageDrawingDecode(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PageDrawingDecode)->Unit(benchmark::kMillisecond);
+
+// The installed odd frame as a single page shows it (its outer ornament
+// mirrored to the spine side, the ruled box), in light sentinel inks; none
+// when the build has not installed the frame art.
+std::shared_ptr<const PrintFramePicture> installedOddFrame() {
+    QString data = QStringLiteral(SABELUNE_QURAN_DB);
+    data.chop(QStringLiteral("assets/data/quran.db").size());
+    QFile file(data + QLatin1String(mushaf_assets::kFullPageFolder) + QStringLiteral("/frame_odd.svg.br"));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray svg = file.readAll();
+    auto layer = [&svg](PrintFramePart part) {
+        const QByteArray bytes = compilePrintFrameLayer(svg, part);
+        return bytes.isEmpty() ? nullptr : std::make_shared<const MushafPicture>(MushafPictureBytes::decode(bytes));
+    };
+    auto frame = std::make_shared<PrintFramePicture>();
+    frame->layout = PrintFrameLayout::of(true, false);
+    frame->background = qRgb(251, 246, 233);
+    frame->outer = layer(PrintFramePart::outer);
+    frame->box = layer(PrintFramePart::box);
+    return frame->outer ? frame : nullptr;
+}
+
+// One repaint of a revealed frame 1000 px high, at rest: from its vectors
+// (argument 0) and from the frame's verified snapshot (argument 1).
+void BM_PageDrawingFramePaint(benchmark::State& state) {
+    const std::shared_ptr<const PrintFramePicture> frame = installedOddFrame();
+    if (!frame) {
+        state.SkipWithError("the frame art is not installed in this build");
+        return;
+    }
+    const double height = 1000, width = height * frame->size().width() / frame->size().height();
+    PrintPagePlacement placement;
+    placement.matrix = PrintMat3({1, 0, 658, 0, 1, 893.5, 0, 0, 1});
+    const QRectF frameRect(0, 0, width, height);
+    const PrintFullPageGeometry geometry(placement, QRectF(width * 0.12, height * 0.12, width * 0.76, height * 0.76),
+                                         frameRect, frame->layout);
+    QImage target(frameRect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    MushafPageRasterSlot slot;
+    const bool fromSnapshot = state.range(0) == 1;
+    const PrintFrameRaster raster = fromSnapshot ? PrintFrameRaster{&slot, 1, 1} : PrintFrameRaster{};
+    auto paint = [&] {
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        paintPrintFrame(p, geometry, 1, frame, raster);
+    };
+    if (fromSnapshot) {
+        paint();
+        QElapsedTimer waited;
+        waited.start();
+        while (!slot.verified() && waited.elapsed() < 1000) QCoreApplication::processEvents();
+        if (!slot.verified()) {
+            state.SkipWithError("the frame's snapshot was not verified");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        paint();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+    state.SetLabel(fromSnapshot ? "snapshot" : "vectors");
+    state.counters["snapshot_px"] = double(slot.width()) * slot.height();
+}
+BENCHMARK(BM_PageDrawingFramePaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

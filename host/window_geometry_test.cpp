@@ -73,8 +73,9 @@ TEST(WindowGeometryTest, TheFrameFitsTheWorkAreaAndTheClientLiesInsideIt) {
         EXPECT_TRUE(outer.intersects(workArea)) << c.why;
         // A window that fits stays wholly on the screen unless it was put
         // partly off a side edge.
-        if (workArea.contains(c.stored.translated(0, std::max(0, workArea.top() - c.stored.top()))))
+        if (workArea.contains(c.stored.translated(0, std::max(0, workArea.top() - c.stored.top())))) {
             EXPECT_TRUE(workArea.contains(outer)) << c.why;
+        }
     }
 }
 

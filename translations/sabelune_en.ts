@@ -10781,6 +10781,26 @@ Start reading to see your statistics</translation>
         <source>صور ومقاطع (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.mp4 *.m4v *.mov *.webm *.3gp *.mkv)</source>
         <translation>Pictures and videos (*.jpg *.jpeg *.png *.heic *.heif *.webp *.gif *.mp4 *.m4v *.mov *.webm *.3gp *.mkv)</translation>
     </message>
+    <message>
+        <source>خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات.</source>
+        <translation>A fault you found, a suggestion or a question. Your words reach the developer directly, and the reply comes here with a notification. You can attach pictures, videos or files.</translation>
+    </message>
+    <message>
+        <source>لا توجد على هذا الجهاز أداة لتسجيل الصوت.</source>
+        <translation>This device has no tool for recording sound.</translation>
+    </message>
+    <message>
+        <source>تعذّر فتح أي ميكروفون على هذا الجهاز.</source>
+        <translation>No microphone could be opened on this device.</translation>
+    </message>
+    <message>
+        <source>تعذّر تشغيل أداة تسجيل الصوت.</source>
+        <translation>The sound recording tool could not be started.</translation>
+    </message>
+    <message>
+        <source>تعذّر بدء التسجيل الصوتي.</source>
+        <translation>The voice recording could not be started.</translation>
+    </message>
 </context>
 <context>
     <name>SupportScreenRules</name>

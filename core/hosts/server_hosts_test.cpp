@@ -30,7 +30,9 @@ TEST_F(ServerHostsTest, EveryHostHasItsOwnKeyAndVariableAndOnlyThePublicOnesHave
         EXPECT_EQ(serverHostRowForKey(QLatin1StringView(row.preferenceKey)), &row);
         const bool isPublic = row.host == ServerHost::recitationCatalog || row.host == ServerHost::mosquesMap;
         EXPECT_EQ(QByteArray(row.defaultValue).isEmpty(), !isPublic) << row.preferenceKey;
-        if (!isPublic) EXPECT_FALSE(hostNamed(row.host)) << row.preferenceKey << " is named by nothing in this build";
+        if (!isPublic) {
+            EXPECT_FALSE(hostNamed(row.host)) << row.preferenceKey << " is named by nothing in this build";
+        }
     }
     EXPECT_EQ(serverHostRowForKey(QLatin1StringView("no_such_host")), nullptr);
 }

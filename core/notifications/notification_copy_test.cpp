@@ -79,8 +79,9 @@ TEST_F(NotificationCopyTest, TimesSayWhoseClockTheyAre) {
             EXPECT_TRUE(text.body.contains(u" في تورنتو"_s));
             EXPECT_FALSE(text.body.contains(u"التوقيت المحلي"_s));
             EXPECT_EQ(text.body.count(device), differs ? 1 : 0);
-            if (differs)
+            if (differs) {
                 EXPECT_TRUE(text.body.contains(QRegularExpression(u"\\d\\d:\\d\\d "_s + device))) << "beside the time";
+            }
         }
         // Without a time there is no clock to name.
         EXPECT_FALSE(

@@ -66,7 +66,9 @@ TEST(PermissionPrompt, AsksTheSystemOnlyWhenItSaysNoAndOnlyOnce) {
         // A second start of home asks nothing once the flag is stored.
         first.asked.clear();
         first.run(c.enabled, c.answer);
-        if (c.stored) EXPECT_TRUE(first.asked.isEmpty()) << c.name;
+        if (c.stored) {
+            EXPECT_TRUE(first.asked.isEmpty()) << c.name;
+        }
     }
 }
 

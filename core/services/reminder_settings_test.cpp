@@ -125,7 +125,6 @@ TEST_F(SettingsReminders, SettersStoreTheirValueAndAskForTheirWork) {
         std::function<QVariant(const S&)> observed;
         QStringList work;
     };
-    const PrayerName asr = PrayerName::asr;
     const std::vector<Case> cases = {
         {"master off", [this](S&) { return alerts().setNotificationsEnabled(false); }, "notifications_enabled", false,
          [this](const S&) { return QVariant(alerts().notificationsEnabled.value()); }, kEveryCategory},

@@ -61,7 +61,7 @@ TEST_F(SettingsLoad, FailingAdhkarPlanningStillCompletesReady) {
     auto& planner = registerFake<SettingsNotificationPlanner, RecordingPlanner>();
     planner.fail = true;
     prefs->setBool("use_24_hour_format", false);
-    auto& s = loaded();
+    loaded();
     EXPECT_TRUE(store().isReady());
     EXPECT_FALSE(store().loadError());
     EXPECT_FALSE(appearance().use24HourFormat.value());
@@ -76,7 +76,7 @@ TEST_F(SettingsLoad, UnreadableStoreLoadsDefaultsAndLeavesThePathAlone) {
     Preferences::setInstance(&blocked);
     DebugCapture debug;
 
-    auto& s = loaded();
+    loaded();
 
     EXPECT_TRUE(store().isReady());
     EXPECT_FALSE(store().loadError());

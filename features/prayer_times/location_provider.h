@@ -30,4 +30,7 @@ public:
     virtual QCoro::Task<bool> isServiceEnabled() = 0;
     // One low-accuracy fix within `timeoutMs`, or none on time-out or error.
     virtual QCoro::Task<std::optional<GeoPosition>> currentPosition(int timeoutMs) = 0;
+    // The fix the platform already holds, at once and however old; none
+    // when it holds none.
+    virtual QCoro::Task<std::optional<GeoPosition>> lastKnownPosition() = 0;
 };

@@ -18,6 +18,11 @@ bool sourceUsable(QGeoPositionInfoSource* source) {
     return source && source->supportedPositioningMethods() != QGeoPositionInfoSource::NoPositioningMethods;
 }
 
+std::optional<GeoPosition> positionOf(const QGeoPositionInfo& info) {
+    if (!info.isValid() || !info.coordinate().isValid()) return std::nullopt;
+    return GeoPosition{info.coordinate().latitude(), info.coordinate().longitude()};
+}
+
 }  // namespace
 
 QCoro::Task<LocationPermission> QtLocationProvider::checkPermission() {
@@ -49,9 +54,7 @@ QCoro::Task<std::optional<GeoPosition>> QtLocationProvider::currentPosition(int 
     const std::function finish = [&done] { done.start(0); };
     QObject::connect(source.get(), &QGeoPositionInfoSource::positionUpdated, &done,
                      [&result, finish](const QGeoPositionInfo& info) {
-                         if (info.isValid() && info.coordinate().isValid()) {
-                             result = GeoPosition{info.coordinate().latitude(), info.coordinate().longitude()};
-                         }
+                         if (const auto position = positionOf(info)) result = position;
                          finish();
                      });
     QObject::connect(source.get(), &QGeoPositionInfoSource::errorOccurred, &done,
@@ -60,4 +63,10 @@ QCoro::Task<std::optional<GeoPosition>> QtLocationProvider::currentPosition(int 
     source->requestUpdate(timeoutMs);
     co_await qCoro(done).waitForTimeout();
     co_return result;
+}
+
+QCoro::Task<std::optional<GeoPosition>> QtLocationProvider::lastKnownPosition() {
+    const auto source = createSource();
+    if (!sourceUsable(source.get())) co_return std::nullopt;
+    co_return positionOf(source->lastKnownPosition());
 }

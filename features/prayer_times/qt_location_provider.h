@@ -11,4 +11,5 @@ public:
     QCoro::Task<LocationPermission> requestPermission() override;
     QCoro::Task<bool> isServiceEnabled() override;
     QCoro::Task<std::optional<GeoPosition>> currentPosition(int timeoutMs) override;
+    QCoro::Task<std::optional<GeoPosition>> lastKnownPosition() override;
 };

@@ -148,7 +148,9 @@ TEST(TimingUpdatesServerTest, AsksOnlyANamedServerAndKeepsWhatItHadWhenItFails) 
         for (int run = 0; run < 2; ++run)
             EXPECT_EQ(awaitTask(updates.checkServer({}, {"r1"})), run == 0 ? c.replaced : QSet<QString>{}) << c.name;
         EXPECT_EQ(support.exists(QStringLiteral("r1/ayahs.json")), !c.replaced.isEmpty()) << c.name;
-        if (c.host != Host::answering) EXPECT_EQ(int(server.requests().size()), before) << c.name;
+        if (c.host != Host::answering) {
+            EXPECT_EQ(int(server.requests().size()), before) << c.name;
+        }
     }
     EXPECT_EQ(log.count(QStringLiteral("timing updates: no recitation server named")), 1) << "once, not per check";
 }

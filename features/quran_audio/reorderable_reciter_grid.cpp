@@ -4,6 +4,7 @@
 #include "ui/widgets/sheets/frame_ticker.h"
 #include "ui/widgets/sheets/spring_simulation.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
+#include "features/quran_audio/reciter_float_effect.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
@@ -198,10 +199,11 @@ void ReorderableReciterCell::setContent(Recitation recitation, QWidget* content)
         m_content->deleteLater();
     }
     m_content = content;
+    if (auto* effect = dynamic_cast<ReciterFloatEffect*>(graphicsEffect())) effect->forgetPicture();
     if (m_content) {
         m_content->setParent(this);
         m_content->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_content->setGeometry(rect().translated(0, -qRound(bobOffset())));
+        m_content->setGeometry(rect());
         m_content->setVisible(!m_hidden);
         setAccessibleName(m_content->accessibleName());
     }
@@ -249,10 +251,20 @@ void ReorderableReciterCell::applyLook(qreal floatLift, bool isCarried) {
     m_floatLift = floatLift;
     m_hidden = isCarried;
     if (!m_content) return;
-    // The content rides up inside the cell; the cell itself keeps its place
-    // and its pointer grab. The carried cell shows only its copy.
-    m_content->move(0, -qRound(bobOffset()));
+    // The carried cell shows only its copy.
     m_content->setVisible(!isCarried);
+    // The cell is drawn raised and swollen; it keeps its place and its
+    // pointer grab. Outside the float it is drawn as it is, at no cost.
+    auto* effect = dynamic_cast<ReciterFloatEffect*>(graphicsEffect());
+    if (!m_grid->m_float) {
+        if (effect) setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect) {
+        effect = new ReciterFloatEffect;
+        setGraphicsEffect(effect);
+    }
+    effect->setFloat(floatLift, m_grid->m_geometry.columns == 1 ? 2 : 3);
 }
 
 void ReorderableReciterCell::mousePressEvent(QMouseEvent* e) {
@@ -305,7 +317,8 @@ void ReorderableReciterCell::keyPressEvent(QKeyEvent* e) {
 
 void ReorderableReciterCell::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    if (m_content) m_content->setGeometry(rect().translated(0, -qRound(bobOffset())));
+    if (m_content) m_content->setGeometry(rect());
+    if (auto* effect = dynamic_cast<ReciterFloatEffect*>(graphicsEffect())) effect->forgetPicture();
 }
 
 void ReorderableReciterCell::paintEvent(QPaintEvent*) {

@@ -22,7 +22,7 @@ class SpringSimulation;
 
 // One reciter in the grid, keyed by its recitation id so that it keeps its
 // state when the order changes. It is drawn at its slot moved by its shift;
-// while arranging it bobs gently. A long press lifts it (140 ms is enough
+// while arranging it bobs and swells gently. A long press lifts it (140 ms is enough
 // while arranging); a tap outside arranging opens it.
 class ReorderableReciterCell : public QWidget {
     Q_OBJECT

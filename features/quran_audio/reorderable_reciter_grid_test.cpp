@@ -9,7 +9,9 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -49,6 +51,8 @@ protected:
     QList<std::pair<int, int>> reorders;
     QStringList opened;
     QList<std::optional<qreal>> builtLifts;
+    // When set, what each cell shows in place of its id.
+    std::function<QWidget*()> content;
 
     void SetUp() override { QGuiApplication::styleHints()->setMousePressAndHoldInterval(kStandardHold); }
     void TearDown() override { setReducedMotionForTesting(std::nullopt); }
@@ -63,8 +67,9 @@ protected:
         scroll->setFrameShape(QFrame::NoFrame);
         layout->addWidget(scroll);
         grid = new ReorderableReciterGrid(
-            [this](const Recitation& r, std::optional<qreal> lift) {
+            [this](const Recitation& r, std::optional<qreal> lift) -> QWidget* {
                 builtLifts << lift;
+                if (content) return content();
                 auto* label = new QLabel(r.id);
                 label->setAccessibleName(r.id);
                 return label;
@@ -298,6 +303,57 @@ TEST_F(ReorderableReciterGridTest, CellsBobWhileArrangingByTwoPixelsInOneColumnA
     grid->setArranging(true, &floatController);
     floatController.setCurrentTime(int(peak * 2600));
     EXPECT_EQ(cell(0)->bobOffset(), 0);
+}
+
+// While arranging a cell also swells with its bob, by 1.2 % at the peak,
+// about its centre; at rest and outside arranging it is drawn at its size.
+TEST_F(ReorderableReciterGridTest, CellsSwellWithTheirBobWhileArranging) {
+    setReducedMotionForTesting(false);
+    // A dark block of 300 × 200 in the middle of a 400 × 300 cell.
+    class Block : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter p(this);
+            p.fillRect(rect(), Qt::white);
+            p.fillRect(QRect(50, 50, 300, 200), Qt::black);
+        }
+    };
+    content = [] { return new Block; };
+    build(2, 1);
+    ReciterSlotGeometry big = grid->slotGeometry();
+    big.cellWidth = 400;
+    big.cellHeight = 300;
+    big.width = 400;
+    grid->setSlotGeometry(big);
+    grid->setFixedWidth(400);
+    window.resize(460, 700);
+    QApplication::processEvents();
+    // The dark run across the cell's middle row and down its middle column.
+    const auto block = [&] {
+        const QImage image = cell(0)->grab().toImage();
+        QSize run;
+        for (int x = 0; x < image.width(); ++x) run.rwidth() += qGray(image.pixel(x, image.height() / 2)) < 128;
+        for (int y = 0; y < image.height(); ++y) run.rheight() += qGray(image.pixel(image.width() / 2, y)) < 128;
+        return run;
+    };
+    const QSize rest = block();
+    EXPECT_NEAR(rest.width(), 300, 1);
+    EXPECT_NEAR(rest.height(), 200, 1);
+    QVariantAnimation floatController;
+    floatController.setStartValue(0.0);
+    floatController.setEndValue(1.0);
+    floatController.setDuration(2600);
+    grid->setArranging(true, &floatController);
+    const qreal peak = std::fmod(1.5 - cell(0)->phase(), 1.0);
+    floatController.setCurrentTime(int(peak * 2600));
+    const QSize swollen = block();
+    EXPECT_NEAR(swollen.width(), rest.width() * 1.012, 1.01);
+    EXPECT_NEAR(swollen.height(), rest.height() * 1.012, 1.01);
+    // At the trough the cell is at rest.
+    floatController.setCurrentTime(int(std::fmod(peak + 0.5, 1.0) * 2600));
+    EXPECT_EQ(block(), rest);
+    grid->setArranging(false, &floatController);
+    EXPECT_EQ(block(), rest);
 }
 
 }  // namespace

@@ -150,7 +150,9 @@ TEST(NoteImages, TheImageBoxSaysWhyThereIsNoPicture) {
         QWidget parent;
         auto* box = new NoteImage(c.file, Qt::gray, &parent, &images);
         parent.show();
-        if (c.visible) ASSERT_SOON_WITHIN(box->shown() || box->failed(), 10000);
+        if (c.visible) {
+            ASSERT_SOON_WITHIN(box->shown() || box->failed(), 10000);
+        }
         EXPECT_EQ(box->isVisible(), c.visible);
         EXPECT_EQ(box->shown(), c.shown);
         EXPECT_EQ(box->note(), c.note);

@@ -278,7 +278,9 @@ TEST_F(SayingsPanelFixture, TheConnectionIsBlamedOnlyAfterItFailed) {
         }
         ASSERT_SOON_WITHIN(!subject.state().value().progress.has_value(), 15000);
         EXPECT_EQ(failure->isVisible(), c.failure.has_value());
-        if (c.failure) EXPECT_EQ(failure->text(), *c.failure);
+        if (c.failure) {
+            EXPECT_EQ(failure->text(), *c.failure);
+        }
         EXPECT_EQ(subject.state().value().installed, !c.failure.has_value());
     }
 }

@@ -31,6 +31,7 @@ SupportScreen::SupportScreen(SupportController& controller, SupportStyle style, 
     setLayoutDirection(Qt::RightToLeft);
     setFocusPolicy(Qt::StrongFocus);
     m_recorder = SupportVoiceRecorder::create(m_services.recorder, m_services.temporaryFolder);
+    m_micOffered = m_recorder->canRecord();
 
     buildList();
 
@@ -194,11 +195,16 @@ QWidget* SupportScreen::buildIntro() {
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
     column->addSpacing(6);
-    auto* text = support_ui::plainLabel(
-        QCoreApplication::translate("SupportScreen",
-                                    "خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا "
-                                    "مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات، أو تسجيل رسالة صوتية."),
-        m_style.small(14), m_style.muted, content);
+    // Voice messages are promised only where the mic is offered.
+    const QString invitation =
+        m_micOffered
+            ? QCoreApplication::translate("SupportScreen",
+                                          "خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا "
+                                          "مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات، أو تسجيل رسالة صوتية.")
+            : QCoreApplication::translate("SupportScreen",
+                                          "خطأ وجدته، أو اقتراح، أو سؤال. يصل كلامك إلى المطوّر مباشرة، ويأتيك الرد هنا "
+                                          "مع إشعار. تستطيع إرفاق صور أو مقاطع أو ملفات.");
+    auto* text = support_ui::plainLabel(invitation, m_style.small(14), m_style.muted, content);
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("supportIntroText"));

@@ -68,6 +68,8 @@ public:
     const QList<SupportDraftFile>& drafts() const { return m_drafts; }
     QList<SupportDraftChip*> chips() const;
     bool isRecording() const { return m_recording; }
+    // False where nothing can record: the composer has no mic button.
+    bool offersMic() const { return m_micOffered; }
     bool isSending() const { return m_sending; }
     std::optional<double> preparationProgress() const { return m_progress; }
     QString recordingText() const;
@@ -147,6 +149,7 @@ private:
 
     QList<SupportDraftFile> m_drafts;
     std::shared_ptr<SupportVoiceRecorder> m_recorder;
+    bool m_micOffered = true;
     bool m_recording = false;
     std::optional<QDateTime> m_recordingStart;
     QTimer m_tick;

@@ -143,6 +143,11 @@ void SupportScreen::rebuildComposer() {
     } else if (hasText || !m_drafts.isEmpty()) {
         kind = Action::send;
         enabled = !m_sending && !m_progress;
+    } else if (!m_micOffered) {
+        // Nothing here records: the mic's place holds the send button,
+        // faded until there is something to send.
+        kind = Action::send;
+        enabled = false;
     }
     const QString key = QStringLiteral("%1/%2/%3").arg(static_cast<int>(kind)).arg(enabled).arg(m_recording);
     if (key != m_buttonsKey) {

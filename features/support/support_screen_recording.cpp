@@ -19,14 +19,35 @@ QCoro::Task<void> SupportScreen::toggleRecording() {
     auto recorder = m_recorder;
     const SupportVoiceStart result = co_await recorder->start();
     if (!self) co_return;
-    if (result == SupportVoiceStart::denied) {
-        notice(QCoreApplication::translate("SupportScreen", "اسمح للتطبيق باستعمال الميكروفون لتسجيل رسالة صوتية."));
-    } else if (result == SupportVoiceStart::started) {
+    // A start that failed leaves the composer as it was, and says why.
+    switch (result) {
+    case SupportVoiceStart::started:
         m_recording = true;
         m_recordingStart = Clock::get().now();
         m_tick.stop();
         m_tick.start();
         rebuildComposer();
+        break;
+    case SupportVoiceStart::denied:
+        notice(QCoreApplication::translate("SupportScreen", "اسمح للتطبيق باستعمال الميكروفون لتسجيل رسالة صوتية."));
+        break;
+    case SupportVoiceStart::noRecorder:
+        notice(QCoreApplication::translate("SupportScreen", "لا توجد على هذا الجهاز أداة لتسجيل الصوت."));
+        // Found missing only now: the mic is not offered again.
+        m_micOffered = false;
+        rebuildComposer();
+        break;
+    case SupportVoiceStart::noMicrophone:
+        notice(QCoreApplication::translate("SupportScreen", "تعذّر فتح أي ميكروفون على هذا الجهاز."));
+        break;
+    case SupportVoiceStart::recorderFailed:
+        notice(QCoreApplication::translate("SupportScreen", "تعذّر تشغيل أداة تسجيل الصوت."));
+        break;
+    case SupportVoiceStart::failed:
+        notice(QCoreApplication::translate("SupportScreen", "تعذّر بدء التسجيل الصوتي."));
+        break;
+    case SupportVoiceStart::abandoned:
+        break;
     }
 }
 

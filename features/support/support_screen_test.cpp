@@ -545,6 +545,67 @@ TEST_F(SupportChatTest, ARefusedMicrophoneIsExplained) {
     EXPECT_EQ(toasts, QStringList{QStringLiteral("اسمح للتطبيق باستعمال الميكروفون لتسجيل رسالة صوتية.")});
 }
 
+// A start that fails says why and leaves the composer as it was; only a
+// missing recording tool takes the mic away.
+TEST_F(SupportChatTest, AMicrophoneThatCannotStartIsExplained) {
+    struct Case {
+        std::optional<AudioRecordFailure> failure;
+        QString notice;
+        bool micStays;
+    };
+    const Case cases[] = {
+        {AudioRecordFailure::noInput, QStringLiteral("تعذّر فتح أي ميكروفون على هذا الجهاز."), true},
+        {AudioRecordFailure::recorderFailed, QStringLiteral("تعذّر تشغيل أداة تسجيل الصوت."), true},
+        {std::nullopt, QStringLiteral("تعذّر بدء التسجيل الصوتي."), true},
+        {AudioRecordFailure::noRecorder, QStringLiteral("لا توجد على هذا الجهاز أداة لتسجيل الصوت."), false},
+    };
+    makeController();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.notice.toStdString());
+        mic->startFailure = c.failure;
+        mic->failStart = !c.failure;
+        toasts.clear();
+        auto screen = makeScreen();
+        ASSERT_EQ(screen->action(), SupportScreen::Action::mic);
+        QTest::mouseClick(screen->actionButton(), Qt::LeftButton);
+        ASSERT_SOON(!toasts.isEmpty());
+        EXPECT_EQ(toasts, QStringList{c.notice});
+        EXPECT_FALSE(screen->isRecording());
+        EXPECT_TRUE(screen->recordingText().isEmpty());
+        EXPECT_TRUE(screen->attachEnabled());
+        EXPECT_TRUE(screen->editor()->isVisibleTo(screen.get()));
+        EXPECT_TRUE(screen->drafts().isEmpty());
+        EXPECT_EQ(screen->offersMic(), c.micStays);
+        EXPECT_EQ(screen->action(), c.micStays ? SupportScreen::Action::mic : SupportScreen::Action::send);
+        EXPECT_EQ(screen->actionEnabled(), c.micStays);
+    }
+}
+
+// Where nothing can record, the mic is never offered: the send button
+// stands in its place, faded until something is written.
+TEST_F(SupportChatTest, NoMicIsOfferedWhereNothingCanRecord) {
+    makeController();
+    const auto introText = [](SupportScreen& screen) {
+        auto* text = screen.findChild<QLabel*>(QStringLiteral("supportIntroText"));
+        return text ? text->text() : QString();
+    };
+    EXPECT_TRUE(introText(*makeScreen()).contains(QStringLiteral("رسالة صوتية")));
+    mic->available = false;
+    auto screen = makeScreen();
+    EXPECT_FALSE(screen->offersMic());
+    // Nor are voice messages promised.
+    EXPECT_FALSE(introText(*screen).isEmpty());
+    EXPECT_FALSE(introText(*screen).contains(QStringLiteral("رسالة صوتية")));
+    EXPECT_EQ(screen->action(), SupportScreen::Action::send);
+    EXPECT_FALSE(screen->actionEnabled());
+    screen->editor()->setPlainText(QStringLiteral("ق"));
+    EXPECT_EQ(screen->action(), SupportScreen::Action::send);
+    EXPECT_TRUE(screen->actionEnabled());
+    screen->editor()->clear();
+    EXPECT_FALSE(screen->actionEnabled());
+    EXPECT_EQ(mic->starts, 0);
+}
+
 TEST_F(SupportChatTest, ClosingTheChatDuringAStartLetsTheMicrophoneGo) {
     makeController();
     auto screen = makeScreen();

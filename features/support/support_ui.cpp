@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
-#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -48,25 +47,13 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, 
 }
 
 ElidedLabel::ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-    : QLabel(parent) {
+    : ElidedLine(parent) {
     dress(this, text, font, color);
-}
-
-QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
 QSize ElidedLabel::minimumSizeHint() const {
     const QSize whole = QLabel::minimumSizeHint();
     return {std::min(whole.width(), fontMetrics().horizontalAdvance(QStringLiteral("xx\u2026"))), whole.height()};
-}
-
-void ElidedLabel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setFont(font());
-    p.setLayoutDirection(layoutDirection());
-    p.setPen(palette().color(foregroundRole()));
-    p.drawText(contentsRect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())), shownText());
 }
 
 ProgressRing::ProgressRing(int size, qreal stroke, const QColor& color, QWidget* parent)

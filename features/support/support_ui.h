@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/widgets/elided_line.h"
 #include "ui/widgets/fa_glyph.h"
 #include "data/support/support_records.h"
 
@@ -18,18 +19,12 @@ FaGlyph kindGlyph(SupportFileKind kind);
 // A label that shows its text as written, in the font and colour given.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
-// A one-line plain label that ends in "…" where its whole text does not
-// fit; text() keeps the whole text. It asks for room for all of it and can
-// be squeezed to a few letters.
-class ElidedLabel : public QLabel {
+// The kit's one-line label in the font and colour given; it can be
+// squeezed to a few letters, not to nothing.
+class ElidedLabel : public ElidedLine {
 public:
     ElidedLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
-    // What it shows at its present width.
-    QString shownText() const;
     QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
 };
 
 // A small ring that fills clockwise with the progress (0 to 1) over a

@@ -40,12 +40,36 @@ QCoro::Task<SupportVoiceStart> SupportVoiceRecorder::start() {
     SupportVoiceStart result = SupportVoiceStart::abandoned;
     try {
         result = co_await run();
+    } catch (const AudioRecordError& e) {
+        qDebug().noquote() << QStringLiteral("[Support] voice recording start failed: ") + e.message();
+        switch (e.failure()) {
+        case AudioRecordFailure::noRecorder:
+            result = SupportVoiceStart::noRecorder;
+            break;
+        case AudioRecordFailure::noInput:
+            result = SupportVoiceStart::noMicrophone;
+            break;
+        case AudioRecordFailure::recorderFailed:
+            result = SupportVoiceStart::recorderFailed;
+            break;
+        }
+    } catch (const std::exception& e) {
+        qDebug().noquote() << QStringLiteral("[Support] voice recording start failed: ") + QString::fromUtf8(e.what());
+        result = SupportVoiceStart::failed;
     } catch (...) {
-        result = SupportVoiceStart::abandoned;
+        result = SupportVoiceStart::failed;
     }
+    // A disposal meanwhile has nobody left to tell.
+    if (m_disposed) result = SupportVoiceStart::abandoned;
     m_starting = false;
     for (auto& waiter : std::exchange(m_waiting, {})) waiter->resolve(result);
     co_return result;
+}
+
+bool SupportVoiceRecorder::canRecord() {
+    if (m_disposed) return false;
+    if (!m_recorder) m_recorder = m_maker();
+    return m_recorder && m_recorder->canRecord();
 }
 
 QCoro::Task<SupportVoiceStart> SupportVoiceRecorder::run() {

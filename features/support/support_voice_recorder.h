@@ -12,7 +12,10 @@
 #include <optional>
 #include <vector>
 
-enum class SupportVoiceStart { started, denied, abandoned };
+// How a start ended. `abandoned` is a start overtaken by disposal or by a
+// recording already running; the last four are starts that failed, by what
+// the platform recorder could tell of the cause.
+enum class SupportVoiceStart { started, denied, abandoned, noRecorder, noMicrophone, recorderFailed, failed };
 
 // Voice messages for the support chat: one recording at a time into the
 // temporary folder. Starts that overlap share one answer; disposal waits
@@ -30,6 +33,9 @@ public:
     QCoro::Task<std::optional<QString>> stop();
     QCoro::Task<void> cancel();
     QCoro::Task<void> dispose();
+    // Whether recording could work on this machine, asked before any start
+    // (it makes the platform recorder if there is none yet).
+    bool canRecord();
 
     bool isRecording() const { return m_recording; }
     bool isDisposed() const { return m_disposed; }

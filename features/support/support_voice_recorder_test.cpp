@@ -66,10 +66,18 @@ TEST(SupportVoiceRecorder, ARefusedOrFailingMicrophoneStartsNothing) {
         EXPECT_EQ(f.log->starts, 0);
         EXPECT_FALSE(f.recorder->isRecording());
     }
-    {
+    // A start that fails answers what the platform recorder told of it.
+    const std::pair<std::optional<AudioRecordFailure>, SupportVoiceStart> failures[] = {
+        {AudioRecordFailure::noRecorder, SupportVoiceStart::noRecorder},
+        {AudioRecordFailure::noInput, SupportVoiceStart::noMicrophone},
+        {AudioRecordFailure::recorderFailed, SupportVoiceStart::recorderFailed},
+        {std::nullopt, SupportVoiceStart::failed},
+    };
+    for (const auto& [failure, answer] : failures) {
         RecorderFixture f;
-        f.log->failStart = true;
-        EXPECT_EQ(awaitTask(f.recorder->start()), SupportVoiceStart::abandoned);
+        f.log->startFailure = failure;
+        f.log->failStart = !failure;
+        EXPECT_EQ(awaitTask(f.recorder->start()), answer);
         EXPECT_FALSE(f.recorder->isRecording());
     }
     {
@@ -79,6 +87,19 @@ TEST(SupportVoiceRecorder, ARefusedOrFailingMicrophoneStartsNothing) {
         EXPECT_EQ(awaitTask(f.recorder->stop()), std::nullopt);
         EXPECT_FALSE(f.recorder->isRecording());
     }
+}
+
+// Asked before any start, so the platform recorder is made then, once.
+TEST(SupportVoiceRecorder, TellsWhetherThisMachineCanRecord) {
+    RecorderFixture f;
+    f.log->available = false;
+    EXPECT_FALSE(f.recorder->canRecord());
+    f.log->available = true;
+    EXPECT_TRUE(f.recorder->canRecord());
+    EXPECT_EQ(awaitTask(f.recorder->start()), SupportVoiceStart::started);
+    EXPECT_EQ(f.made, 1);
+    awaitTask(f.recorder->dispose());
+    EXPECT_FALSE(f.recorder->canRecord());
 }
 
 // Disposed while the permission question is open: the start answers

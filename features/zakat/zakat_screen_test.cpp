@@ -100,7 +100,9 @@ TEST_F(ZakatScreenTest, TypedAmountsReachTheResultInCentsOrAreRefused) {
         EXPECT_EQ(zakat->totalWealth.value(), c.total);
         auto* total = screen.findChild<QLabel*>(QStringLiteral("zakatTotal"));
         EXPECT_EQ(total != nullptr, !c.totalLine.isEmpty());
-        if (total) EXPECT_TRUE(total->text().contains(c.totalLine)) << total->text().toStdString();
+        if (total) {
+            EXPECT_TRUE(total->text().contains(c.totalLine)) << total->text().toStdString();
+        }
         bool problem = false;
         for (QLabel* l : screen.findChildren<QLabel*>(QStringLiteral("zakatFieldProblem")))
             problem = problem || !l->isHidden();

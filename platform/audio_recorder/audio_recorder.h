@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/errors.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -17,11 +19,31 @@ struct AudioRecordConfig {
     bool noiseSuppress = false;
 };
 
+// Why a recording could not start, when the recorder can tell; a start
+// that fails for another reason throws another error.
+enum class AudioRecordFailure {
+    noRecorder,      // nothing on this machine can record
+    noInput,         // no input device could be opened
+    recorderFailed,  // the recording program would not run
+};
+
+class AudioRecordError : public StateError {
+public:
+    AudioRecordError(AudioRecordFailure failure, const QString& message) : StateError(message), m_failure(failure) {}
+    AudioRecordFailure failure() const noexcept { return m_failure; }
+
+private:
+    AudioRecordFailure m_failure;
+};
+
 // The microphone: one recording at a time into a file. Everything runs on
 // the UI thread; failures are thrown.
 class AudioRecorder {
 public:
     virtual ~AudioRecorder() = default;
+    // Whether recording could work here at all, known without trying: false
+    // when what records is missing. A start can still fail when true.
+    virtual bool canRecord() { return true; }
     // Whether the microphone may be used now.
     virtual QCoro::Task<bool> hasPermission() = 0;
     // Starts writing AAC in an MPEG-4 audio file at `path`.
@@ -36,5 +58,5 @@ public:
 
 // The desktop's recorder: the system's ffmpeg reading the default input of
 // the sound server (PulseAudio or PipeWire, else ALSA). Without ffmpeg on
-// the PATH a start fails and says so once in the log.
+// the PATH it cannot record, and a start fails and says so once in the log.
 std::unique_ptr<AudioRecorder> makeSystemAudioRecorder();

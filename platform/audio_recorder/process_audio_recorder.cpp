@@ -25,24 +25,32 @@ public:
         co_return true;
     }
 
+    bool canRecord() override { return !program().isEmpty(); }
+
     QCoro::Task<void> start(AudioRecordConfig config, QString path) override {
         if (m_process) throw StateError(QStringLiteral("recorder: already recording"));
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-        if (program.isEmpty()) {
+        const QString ffmpeg = program();
+        if (ffmpeg.isEmpty()) {
             static bool told = false;
             if (!told)
                 qDebug().noquote() << QStringLiteral("recorder: ffmpeg not found, voice messages cannot be recorded");
             told = true;
-            throw StateError(QStringLiteral("recorder: ffmpeg not found"));
+            throw AudioRecordError(AudioRecordFailure::noRecorder, QStringLiteral("recorder: ffmpeg not found"));
         }
-        QStringList filters;
+        // Tried first, so that ffmpeg ending at once below can only mean the
+        // input: it also ends at once on a file it cannot write.
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                throw FileSystemError(QStringLiteral("recorder: the recording cannot be written"), path);
+        }
         // The sound server's own processing stays off: nothing is asked of it
         // beyond the raw input.
         if (config.autoGain || config.echoCancel || config.noiseSuppress)
             qDebug().noquote() << QStringLiteral("recorder: input processing is not available, recording raw input");
         for (const char* input : {"pulse", "alsa"}) {
             auto process = std::make_unique<QProcess>();
-            process->setProgram(program);
+            process->setProgram(ffmpeg);
             process->setArguments({QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                                    QStringLiteral("-f"), QString::fromLatin1(input), QStringLiteral("-i"),
                                    QStringLiteral("default"), QStringLiteral("-ac"), QString::number(config.channels),
@@ -50,9 +58,17 @@ public:
                                    QStringLiteral("aac"), QStringLiteral("-b:a"), QString::number(config.bitRate),
                                    QStringLiteral("-f"), QStringLiteral("ipod"), QStringLiteral("-y"), path});
             process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // Asked of the process itself: the awaited start hears only of a
+            // start that worked and sits out its whole timeout on one that
+            // failed. The system tells at once whether it could run ffmpeg.
+            process->start();
+            const bool started = process->waitForStarted(2000);
             auto wrapped = qCoro(*process);
-            const bool started = co_await wrapped.start();
-            if (!started) throw StateError(QStringLiteral("recorder: ffmpeg did not start"));
+            if (!started) {
+                QFile::remove(path);
+                throw AudioRecordError(AudioRecordFailure::recorderFailed,
+                                       QStringLiteral("recorder: ffmpeg did not start"));
+            }
             // An input that cannot be opened ends ffmpeg at once.
             const bool ended = co_await wrapped.waitForFinished(std::chrono::milliseconds(400));
             if (!ended) {
@@ -62,7 +78,7 @@ public:
             }
         }
         QFile::remove(path);
-        throw StateError(QStringLiteral("recorder: no audio input could be opened"));
+        throw AudioRecordError(AudioRecordFailure::noInput, QStringLiteral("recorder: no audio input could be opened"));
     }
 
     QCoro::Task<std::optional<QString>> stop() override {
@@ -100,6 +116,8 @@ public:
     QCoro::Task<void> dispose() override { co_await cancel(); }
 
 private:
+    static QString program() { return QStandardPaths::findExecutable(QStringLiteral("ffmpeg")); }
+
     void kill() {
         if (!m_process) return;
         m_process->kill();

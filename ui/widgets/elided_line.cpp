@@ -1,12 +1,17 @@
 #include "ui/widgets/elided_line.h"
 
 #include <QPainter>
+#include <QStyle>
 
 QSize ElidedLine::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
 
+QString ElidedLine::shownText() const {
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
 void ElidedLine::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const QRect r = contentsRect();
+    p.setLayoutDirection(layoutDirection());
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    p.drawText(contentsRect(), int(QStyle::visualAlignment(layoutDirection(), alignment())), shownText());
 }

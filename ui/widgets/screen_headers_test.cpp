@@ -209,8 +209,9 @@ TEST(ScreenHeaders, ShellHeaderShowsBackOnlyWhenTheNavigatorCanGoBack) {
         ASSERT_NE(heading, nullptr);
         EXPECT_EQ(heading->role(), QAccessible::Heading);
         EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("الأذكار والأدعية"));
-        if (depth == 2)
+        if (depth == 2) {
             EXPECT_GE(heading->indexOfChild(QAccessible::queryAccessibleInterface(header->backButton())), 0);
+        }
     }
 }
 

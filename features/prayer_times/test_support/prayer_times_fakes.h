@@ -146,6 +146,7 @@ public:
     LocationPermission permission = LocationPermission::whileInUse;
     LocationPermission answerToRequest = LocationPermission::whileInUse;
     std::optional<GeoPosition> position;
+    std::optional<GeoPosition> lastKnown;
     bool serviceOn = true;
     int prompts = 0;
     int positionRequests = 0;
@@ -163,6 +164,7 @@ public:
         if (holdPosition && !holdPosition->opened()) co_await holdPosition->future();
         co_return position;
     }
+    QCoro::Task<std::optional<GeoPosition>> lastKnownPosition() override { co_return lastKnown; }
 };
 
 class RecordingPlanningPass : public PrayerPlanningPass {

@@ -41,6 +41,7 @@ class TrayLayer;
 class TrayRail;
 class TrayGrabBand;
 class TrayFaButton;
+class TrayPlayerColumn;
 class QLabel;
 class QTimer;
 class QVBoxLayout;
@@ -299,6 +300,8 @@ private:
     QHash<int, QString> m_surahNames;
     QHash<int, int> m_surahAyahCounts;
     QHash<TrayTool, int> m_mergedTabs;
+    // The tab each merged card last showed selected.
+    QHash<TrayTool, int> m_shownTabs;
 
     TrayPaging m_paging;
     int m_ayahGeneration = 0;
@@ -316,13 +319,8 @@ private:
     // The controls that follow the recitation as it is published.
     struct PlaybackViews {
         QPointer<TrayFaButton> railPlay;
-        QPointer<QLabel> status;
-        QPointer<TrayFaButton> play, back, forward;
-        QPointer<QLabel> chip, hint;
-        // Under 130 high the player area draws smaller and drops its hint.
-        bool compact = false;
+        QPointer<TrayPlayerColumn> player;
     } m_playback;
-    void setPlayerCompact(bool compact);
 
     std::vector<Subscription> m_subscriptions;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -4,11 +4,10 @@
 
 #include "features/quran/tray/ayah_tray_overlay.h"
 
-#include "core/l10n/numerals.h"
 #include "core/services/registry.h"
-#include "core/startup/detached_task.h"
 #include "ui/widgets/fa_icon.h"
 #include "features/quran/tray/tray_fa_button.h"
+#include "features/quran/tray/tray_player_column.h"
 #include "features/quran_audio/quran_audio_tray_faces.h"
 #include "features/quran_audio/quran_audio_download_controller.h"
 #include "features/quran_audio/quran_audio_service.h"
@@ -18,11 +17,8 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFrame>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
-
-#include <chrono>
 
 QWidget* AyahActionCarouselOverlay::buildAudioCard() {
     auto* card = new QWidget;
@@ -105,136 +101,26 @@ QWidget* AyahActionCarouselOverlay::buildAudioCard() {
         column->addWidget(none, 1);
         return card;
     }
-    // The player area: compact when it is under 130 high.
-    class PlayerArea : public QWidget {
-    public:
-        std::function<void(int)> onHeight;
-        using QWidget::QWidget;
-
-    protected:
-        void resizeEvent(QResizeEvent*) override {
-            if (onHeight) onHeight(height());
-        }
-    };
-    auto* area = new PlayerArea(card);
-    area->setObjectName(QStringLiteral("tray-audio-player"));
-    m_playback.compact = false;
-    auto* player = new QVBoxLayout(area);
-    player->setContentsMargins(0, 0, 0, 0);
-    player->setSpacing(6);
-    player->addStretch();
-    QLabel* chip = trayLabel(
-        QCoreApplication::translate("AyahTrayCards", "آية %1").arg(formatNumerals(QString::number(m_config.ayah))),
-        m_palette.gold, 11, QFont::Bold, card, false);
-    chip->setObjectName(QStringLiteral("tray-audio-ayah"));
-    QColor chipFill = m_palette.gold;
-    chipFill.setAlphaF(0.14);
-    chip->setStyleSheet(
-        QStringLiteral("border-radius:9px;padding:2px 10px;background:%1;").arg(chipFill.name(QColor::HexArgb)));
-    player->addWidget(chip, 0, Qt::AlignHCenter);
-    m_playback.chip = chip;
-    QLabel* status = trayLabel(QString(), m_palette.muted, 11, QFont::Normal, card, false);
-    status->setObjectName(QStringLiteral("tray-audio-status"));
-    status->setAlignment(Qt::AlignCenter);
-    player->addWidget(status);
-    m_playback.status = status;
-
-    // Previous on the left, next on the right, as a player reads.
-    auto* controlRow = new QWidget(card);
-    controlRow->setLayoutDirection(Qt::LeftToRight);
-    auto* controls = new QHBoxLayout(controlRow);
-    controls->setContentsMargins(0, 0, 0, 0);
-    controls->setSpacing(16);
-    controls->addStretch();
     QPointer<AyahActionCarouselOverlay> self(this);
-    TrayFaButton::Look playLook;
-    playLook.fill = QColor(0xC9, 0xA8, 0x4C);
-    playLook.fillTo = QColor(0xAC, 0x89, 0x30);
-    playLook.ink = Qt::white;
-    playLook.diameter = 56;
-    playLook.glyphSize = 20;
-    const auto stepLook = [this] {
-        TrayFaButton::Look l;
-        l.fill = Qt::transparent;
-        l.ink = m_palette.gold;
-        l.border = m_palette.gold;
-        l.border.setAlphaF(0.45);
-        l.diameter = 38;
-        l.glyphSize = 16;
-        return l;
+    TrayPlayerColumn::Actions actions;
+    actions.play = [self] {
+        if (!self) return;
+        auto* service = trayRecitationService();
+        if (!service) return;
+        const RecitationCardFace face =
+            recitationCardFace(service->currentState(), self->m_config.surah, self->m_config.ayah);
+        const auto action = face.playsHere ? self->m_config.onPlay : self->m_config.onPauseResume;
+        if (action) action();
     };
-    const auto step = [self](int direction) {
-        return [self, direction] {
+    if (m_config.onStep)
+        actions.step = [self](int direction) {
             if (!self) return;
             if (const auto onStep = self->m_config.onStep) onStep(direction);
         };
-    };
-    if (m_config.onStep) {
-        auto* back = new TrayFaButton(faSolid(0xF048), QCoreApplication::translate("AyahTrayCards", "الآية السابقة"),
-                                      stepLook(), step(-1), card);
-        back->setObjectName(QStringLiteral("tray-audio-back"));
-        controls->addWidget(back);
-        m_playback.back = back;
-    }
-    auto* play = new TrayFaButton(
-        faSolid(0xF04B), QCoreApplication::translate("AyahTrayCards", "تشغيل الآية"), playLook,
-        [self] {
-            if (!self) return;
-            auto* service = trayRecitationService();
-            if (!service) return;
-            const RecitationCardFace face =
-                recitationCardFace(service->currentState(), self->m_config.surah, self->m_config.ayah);
-            const auto action = face.playsHere ? self->m_config.onPlay : self->m_config.onPauseResume;
-            if (action) action();
-        },
-        card);
-    play->setObjectName(QStringLiteral("tray-audio-play"));
-    controls->addWidget(play);
-    m_playback.play = play;
-    if (m_config.onStep) {
-        auto* forward = new TrayFaButton(faSolid(0xF051), QCoreApplication::translate("AyahTrayCards", "الآية التالية"),
-                                         stepLook(), step(1), card);
-        forward->setObjectName(QStringLiteral("tray-audio-forward"));
-        controls->addWidget(forward);
-        m_playback.forward = forward;
-    }
-    controls->addStretch();
-    player->addWidget(controlRow);
-    QLabel* hint = trayLabel(QCoreApplication::translate("AyahTrayCards", "تشغيل الآية المحددة"), m_palette.muted, 10,
-                             QFont::Normal, card, false);
-    hint->setAlignment(Qt::AlignCenter);
-    auto* hintFade = new QGraphicsOpacityEffect(hint);
-    hintFade->setOpacity(0.7);
-    hint->setGraphicsEffect(hintFade);
-    player->addWidget(hint);
-    m_playback.hint = hint;
-    player->addStretch();
-    column->addWidget(area, 1);
-    area->onHeight = [self](int h) {
-        if (self) self->setPlayerCompact(h < 130);
-    };
+    m_playback.player = new TrayPlayerColumn(m_config.ayah, {m_palette.gold, m_palette.muted}, actions, card);
+    column->addWidget(m_playback.player, 1);
     refreshPlayback();
     return card;
-}
-
-void AyahActionCarouselOverlay::setPlayerCompact(bool compact) {
-    if (compact == m_playback.compact || !m_playback.play) return;
-    m_playback.compact = compact;
-    TrayFaButton::Look look;
-    look.fill = QColor(0xC9, 0xA8, 0x4C);
-    look.fillTo = QColor(0xAC, 0x89, 0x30);
-    look.ink = Qt::white;
-    look.diameter = compact ? 44 : 56;
-    look.glyphSize = compact ? 16 : 20;
-    m_playback.play->setLook(look);
-    for (QLabel* l : {m_playback.chip.data(), m_playback.status.data()})
-        if (l) {
-            QFont f = l->font();
-            f.setPixelSize(compact ? 10 : 11);
-            l->setFont(f);
-        }
-    if (m_playback.hint) m_playback.hint->setVisible(!compact);
-    refreshPlayback();
 }
 
 void AyahActionCarouselOverlay::refreshPlayback() {
@@ -248,41 +134,6 @@ void AyahActionCarouselOverlay::refreshPlayback() {
         m_playback.railPlay->setToolTip(face.label);
         m_playback.railPlay->setBusy(face.busy);
     }
-    if (!audio || !m_playback.play) return;
-    const RecitationCardFace face = recitationCardFace(state, m_config.surah, m_config.ayah);
-    if (m_playback.status) m_playback.status->setText(face.status);
-    m_playback.play->setGlyph(face.playing ? faSolid(0xF04C) : faSolid(0xF04B));
-    m_playback.play->setBusy(face.busy);
-    const QString playLabel = face.playing ? QCoreApplication::translate("AyahTrayCards", "إيقاف مؤقت")
-                                           : QCoreApplication::translate("AyahTrayCards", "تشغيل الآية");
-    m_playback.play->setAccessibleName(playLabel);
-    m_playback.play->setToolTip(playLabel);
-    const auto stepFace = [&](TrayFaButton* b, bool enabled, std::chrono::seconds by, const QString& hint) {
-        if (!b) return;
-        b->setEnabled(enabled);
-        TrayFaButton::Look l;
-        l.fill = Qt::transparent;
-        l.ink = enabled ? m_palette.gold : m_palette.muted;
-        if (!enabled) l.ink.setAlphaF(0.35);
-        l.border = l.ink;
-        l.border.setAlphaF(enabled ? 0.45 : 0.3);
-        l.diameter = m_playback.compact ? 32 : 38;
-        l.glyphSize = m_playback.compact ? 12 : 16;
-        b->setLook(l);
-        if (face.holdSeeks) {
-            b->setHoldAction([by] {
-                // A seek is started and not awaited; the card follows the
-                // position the engine publishes.
-                if (auto* service = trayRecitationService()) startDetached(service->seekBy(by));
-            });
-            b->setAccessibleDescription(hint);
-        } else {
-            b->setHoldAction({});
-            b->setAccessibleDescription(QString());
-        }
-    };
-    stepFace(m_playback.back, face.canStepBack, std::chrono::seconds(-10),
-             QCoreApplication::translate("AyahTrayCards", "رجوع ١٠ ثوانٍ"));
-    stepFace(m_playback.forward, face.canStepForward, std::chrono::seconds(10),
-             QCoreApplication::translate("AyahTrayCards", "تقديم ١٠ ثوانٍ"));
+    if (audio && m_playback.player)
+        m_playback.player->showFace(recitationCardFace(state, m_config.surah, m_config.ayah));
 }

@@ -219,6 +219,10 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
             }
     }
     selected = std::clamp(selected, 0, static_cast<int>(parts.size()) - 1);
+    // The card is built afresh when its selection moves: the chips start
+    // from the fills the last card showed and pass them on.
+    const int before = m_shownTabs.value(head, selected);
+    m_shownTabs[head] = selected;
     // The chips scroll sideways when the parts' names do not fit the card.
     auto* strip = new QWidget;
     strip->setLayoutDirection(Qt::RightToLeft);
@@ -236,11 +240,12 @@ QWidget* AyahActionCarouselOverlay::mergedTabs(TrayTool head, QWidget* parent) {
         chip->setChecked(i == selected);
         QColor fill = m_palette.text;
         fill.setAlphaF(m_palette.dark ? 0.14 : 0.07);
+        const QColor fillBefore = i == before ? m_palette.gold : fill;
         if (i == selected)
-            chip->setInks(m_palette.gold, Qt::white, Qt::white);
+            chip->setInks(m_palette.gold, Qt::white, Qt::white, fillBefore);
         else
             chip->setInks(fill, hasContent(part) ? m_palette.text : m_palette.muted,
-                          AppColors::accentInkFor(m_palette.dark));
+                          AppColors::accentInkFor(m_palette.dark), fillBefore);
         const int index = static_cast<int>(i);
         connect(chip, &QPushButton::clicked, strip, [self, head, index] {
             if (!self) return;

@@ -128,6 +128,17 @@ protected:
         return l ? l->text() : QString();
     }
     bool has(T tool, const char* name) { return card(tool)->findChild<QWidget*>(QString::fromLatin1(name)) != nullptr; }
+    // The tray with one word of the word book and no word meanings, shown
+    // on the merged words card; its page.
+    int openTheWordsCard() {
+        answers.answers[L::nuzha] =
+            listOf(QList<NuzhaEntry>{{2, QStringLiteral("رَيْب"), QStringLiteral("رَيْب"), QStringLiteral("شك")}});
+        open();
+        answers.gate.open();
+        const int page = static_cast<int>(tray->cardTools().indexOf(T::wordMeanings)) + 1;
+        if (page > 0) tray->jumpToCard(page);
+        return page;
+    }
 
     TempDir dir;
     Preferences store{dir.file(QStringLiteral("prefs.json"))};
@@ -501,14 +512,9 @@ TEST_F(AyahTrayStudyCardsTest, EncyclopediaCardsWaitForTheBatchAndSettleTogether
 }
 
 TEST_F(AyahTrayStudyCardsTest, AMergedCardShowsTheChosenPartUnderItsTabs) {
-    answers.answers[L::nuzha] =
-        listOf(QList<NuzhaEntry>{{2, QStringLiteral("رَيْب"), QStringLiteral("رَيْب"), QStringLiteral("شك")}});
-    open();
-    answers.gate.open();
     // Word meanings are empty, the word book is not: the card opens on it.
-    const int page = static_cast<int>(tray->cardTools().indexOf(T::wordMeanings)) + 1;
+    const int page = openTheWordsCard();
     ASSERT_GT(page, 0);
-    tray->jumpToCard(page);
     QWidget* merged = tray->carousel()->pageWidget(page);
     ASSERT_TRUE(merged->findChild<QWidget*>(QStringLiteral("tray-merged-tabs")));
     EXPECT_EQ(merged->findChildren<QWidget*>(QStringLiteral("tray-nuzha-entry")).size(), 1);
@@ -524,6 +530,48 @@ TEST_F(AyahTrayStudyCardsTest, AMergedCardShowsTheChosenPartUnderItsTabs) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(live);
     EXPECT_EQ(tray->currentPage(), page);
+}
+
+// Moving the selection between a merged card's tabs lets the gold fill
+// pass from the old chip to the new one over 200 ms rather than jump; with
+// less motion asked for it jumps.
+TEST_F(AyahTrayStudyCardsTest, TheSelectedTabsFillMovesOverTwoHundredMilliseconds) {
+    const int page = openTheWordsCard();
+    ASSERT_GT(page, 0);
+    const QColor gold(0xB8, 0x9A, 0x45);
+    // The fill beside the chip's rounded end, clear of its label.
+    const auto fillOf = [&](const char* tab) {
+        auto* chip = tray->carousel()->pageWidget(page)->findChild<QWidget*>(QString::fromLatin1(tab));
+        if (!chip) return QColor();
+        return chip->grab().toImage().pixelColor(8, chip->height() / 2);
+    };
+    const auto nearGold = [&](QColor c) {
+        return std::abs(c.red() - gold.red()) + std::abs(c.green() - gold.green()) + std::abs(c.blue() - gold.blue()) <
+               24;
+    };
+    const auto pick = [&](const char* tab) {
+        auto* chip = tray->carousel()->pageWidget(page)->findChild<QAbstractButton*>(QString::fromLatin1(tab));
+        ASSERT_TRUE(chip);
+        chip->click();
+        QCoreApplication::processEvents();
+    };
+    struct Case {
+        bool reduced;
+        const char* to;
+        const char* from;
+    };
+    for (const Case& c : {Case{false, "tray-tab-wordMeanings", "tray-tab-nuzha"},
+                          Case{true, "tray-tab-nuzha", "tray-tab-wordMeanings"}}) {
+        SCOPED_TRACE(c.to);
+        setReducedMotionForTesting(c.reduced);
+        ASSERT_TRUE(nearGold(fillOf(c.from)));
+        pick(c.to);
+        EXPECT_EQ(nearGold(fillOf(c.to)), c.reduced);
+        EXPECT_EQ(nearGold(fillOf(c.from)), !c.reduced);
+        QTest::qWait(350);
+        EXPECT_TRUE(nearGold(fillOf(c.to)));
+        EXPECT_FALSE(nearGold(fillOf(c.from)));
+    }
 }
 
 }  // namespace

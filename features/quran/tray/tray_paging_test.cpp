@@ -37,7 +37,9 @@ TEST(TrayPaging, AToolCardGrowsToFiveLinesOfItsBodyWithinTheLimit) {
         const std::optional<double> h =
             TrayPaging::toolHeight(c.detail, TrayPaging::bodyLine(c.tafsir, c.scale), c.body, c.limit);
         ASSERT_EQ(h.has_value(), c.height.has_value()) << c.body;
-        if (h) EXPECT_NEAR(*h, *c.height, 1e-9) << c.body;
+        if (h) {
+            EXPECT_NEAR(*h, *c.height, 1e-9) << c.body;
+        }
     }
 }
 

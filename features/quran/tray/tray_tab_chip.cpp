@@ -2,13 +2,16 @@
 
 #include "core/l10n/numerals.h"
 #include "ui/theme/app_text_style.h"
+#include "ui/theme/reduced_motion.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr qreal kGap = 6;
@@ -24,10 +27,30 @@ TrayTabChip::TrayTabChip(const QString& label, std::optional<int> count, QWidget
     setAccessibleName(label);
 }
 
-void TrayTabChip::setInks(QColor fill, QColor label, QColor count) {
-    m_fill = fill;
+void TrayTabChip::setInks(QColor fill, QColor label, QColor count, std::optional<QColor> fillBefore) {
     m_labelInk = label;
     m_countInk = count;
+    m_fillWaits = false;
+    if (m_fillMove) m_fillMove->stop();
+    if (!fillBefore || *fillBefore == fill || platformReducesMotion()) {
+        m_fill = fill;
+        update();
+        return;
+    }
+    m_fill = *fillBefore;
+    if (!m_fillMove) {
+        m_fillMove = new QVariantAnimation(this);
+        m_fillMove->setDuration(kFillMs);
+        connect(m_fillMove, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            m_fill = v.value<QColor>();
+            update();
+        });
+    }
+    m_fillMove->setStartValue(*fillBefore);
+    m_fillMove->setEndValue(fill);
+    // The move starts when the chip is first drawn: the card it belongs to
+    // is still being built, and that time is not the user's to miss.
+    m_fillWaits = true;
     update();
 }
 
@@ -52,6 +75,7 @@ QSize TrayTabChip::sizeHint() const {
 }
 
 void TrayTabChip::paintEvent(QPaintEvent*) {
+    if (std::exchange(m_fillWaits, false)) m_fillMove->start();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();

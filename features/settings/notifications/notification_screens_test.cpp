@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -171,8 +172,20 @@ protected:
                 EXPECT_FALSE(settings_render::save(screen, file, 560, height).isNull());
                 keepShot(file);
             }
-        // The screen follows the interface back to Arabic before it is read.
-        settle(30);
+        // The screen follows the interface back to Arabic before it is read:
+        // each observer's old build is hidden at once but only deleted
+        // later, and a lookup by name would still find its words first.
+        const QDeadlineTimer limit(5000);
+        do settle(30);
+        while (!limit.hasExpired() && !onlyFreshBuilds(screen));
+        EXPECT_TRUE(onlyFreshBuilds(screen));
+    }
+
+    static bool onlyFreshBuilds(QWidget* screen) {
+        // The observer has no meta-object of its own: found by its name.
+        for (const QWidget* observer : screen->findChildren<QWidget*>(QStringLiteral("settingsObserver")))
+            if (observer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size() > 1) return false;
+        return true;
     }
 
     std::unique_ptr<QWidget> window;
@@ -616,12 +629,15 @@ TEST_F(NotificationScreens, ADownloadableVoiceIsOfferedOnlyWhileAServerIsNamed) 
         startDetached(sheet->select(voice));
         if (c.chosen)
             ASSERT_TRUE(waitFor([&] { return chosen.size() == 1; }, 8000));
-        else if (c.enabled)
+        else if (c.enabled) {
             ASSERT_TRUE(waitFor([&] { return sheet->failedIds().contains(voiceId); }, 8000));
+        }
         settle(40);
         EXPECT_EQ(chosen.size(), c.chosen ? 1 : 0);
         EXPECT_EQ(store.isInstalled(voiceId), c.chosen);
-        if (c.server.isEmpty()) EXPECT_EQ(server.requests().size(), before) << "nothing is asked without a server";
+        if (c.server.isEmpty()) {
+            EXPECT_EQ(server.requests().size(), before) << "nothing is asked without a server";
+        }
         if (c.enabled && !c.chosen) {
             dropReplaced();
             SettingsRow* failed = sheet->rowFor(voiceId);

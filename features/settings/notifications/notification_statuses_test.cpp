@@ -18,7 +18,6 @@ protected:
 };
 
 TEST_F(NotificationStatuses, SlotCountsAndTheirStatuses) {
-    ReminderSettings& s = *reminders;
     PrayerAlertSettings& a = *alerts;
     struct Case {
         const char* name;

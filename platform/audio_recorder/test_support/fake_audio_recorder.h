@@ -28,6 +28,9 @@ public:
         AudioRecordConfig lastConfig;
         bool permitted = true;
         bool failStart = false;
+        // A start that fails for a reason the recorder tells.
+        std::optional<AudioRecordFailure> startFailure;
+        bool available = true;
         bool failStop = false;
         std::shared_ptr<AudioDeferred<bool>> heldPermission;
         bool holdPermission = false;
@@ -36,6 +39,7 @@ public:
     explicit FakeAudioRecorder(std::shared_ptr<Log> log) : m_log(std::move(log)) {}
     ~FakeAudioRecorder() override { m_log->released = true; }
 
+    bool canRecord() override { return m_log->available; }
     QCoro::Task<bool> hasPermission() override {
         auto log = m_log;
         ++log->permissionAsks;
@@ -49,6 +53,8 @@ public:
     QCoro::Task<void> start(AudioRecordConfig config, QString path) override {
         ++m_log->starts;
         if (m_log->failStart) throw StateError(QStringLiteral("fake recorder: start failed"));
+        if (m_log->startFailure)
+            throw AudioRecordError(*m_log->startFailure, QStringLiteral("fake recorder: cannot record"));
         m_log->lastConfig = config;
         m_log->lastPath = path;
         QFile file(path);

@@ -202,14 +202,20 @@ QiblaCard::QiblaCard(PrayerTimesController* controller, std::function<void()> on
             if (!repository) co_return CityModel::builtInDefault();
             co_return co_await repository->getDefaultCity();
         };
-    if (!m_sources.deviceFix)
-        m_sources.deviceFix = []() -> QCoro::Task<std::optional<GeoPosition>> {
+    if (!m_sources.fixAllowed)
+        m_sources.fixAllowed = []() -> QCoro::Task<bool> {
             // Awaited into a local, not inside the condition: GCC 12 leaks a task
             // awaited in a condition, and crashes when that task has to wait.
             const bool enabled = co_await LocationAccess::serviceEnabled();
-            if (!enabled) co_return std::nullopt;
-            const bool granted = co_await LocationAccess::grantedQuietly();
-            if (!granted) co_return std::nullopt;
+            if (!enabled) co_return false;
+            co_return co_await LocationAccess::grantedQuietly();
+        };
+    if (!m_sources.lastKnownFix)
+        m_sources.lastKnownFix = []() -> QCoro::Task<std::optional<GeoPosition>> {
+            co_return co_await LocationAccess::provider().lastKnownPosition();
+        };
+    if (!m_sources.deviceFix)
+        m_sources.deviceFix = []() -> QCoro::Task<std::optional<GeoPosition>> {
             co_return co_await LocationAccess::provider().currentPosition(kFixTimeoutMs);
         };
 
@@ -236,13 +242,24 @@ std::optional<CityModel> QiblaCard::city() const {
 
 QCoro::Task<void> QiblaCard::resolveDeviceFix() {
     QPointer<QiblaCard> self(this);
-    std::optional<GeoPosition> fix;
     try {
-        fix = co_await m_sources.deviceFix();
+        const bool allowed = co_await m_sources.fixAllowed();
+        if (!self || !allowed) co_return;
+        // What the device already knows moves the map at once; the fresh
+        // fix, seconds later, moves it again.
+        const std::optional<GeoPosition> lastKnown = co_await m_sources.lastKnownFix();
+        if (!self) co_return;
+        takeFix(lastKnown);
+        const std::optional<GeoPosition> current = co_await m_sources.deviceFix();
+        if (!self) co_return;
+        takeFix(current);
     } catch (const std::exception&) {
-        // The card works from the city without a word.
+        // The card works from the fix it has, or the city, without a word.
     }
-    if (!self || !fix) co_return;
+}
+
+void QiblaCard::takeFix(const std::optional<GeoPosition>& fix) {
+    if (!fix) return;
     m_fix = fix;
     rebuild();
 }

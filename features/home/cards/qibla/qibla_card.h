@@ -68,7 +68,12 @@ public:
     struct Sources {
         std::function<QCoro::Task<std::optional<GeoCoordinates>>(CityModel)> resolveCoordinates;
         std::function<QCoro::Task<CityModel>()> defaultCity;
-        // A fix without ever prompting: none when location is off or not granted.
+        // Whether the device may be asked where it is without prompting: its
+        // location service is on and access was granted.
+        std::function<QCoro::Task<bool>()> fixAllowed;
+        // The fix the device already holds, at once; none when it holds none.
+        std::function<QCoro::Task<std::optional<GeoPosition>>()> lastKnownFix;
+        // A fresh fix within kFixTimeoutMs; none on time-out.
         std::function<QCoro::Task<std::optional<GeoPosition>>()> deviceFix;
     };
 
@@ -83,6 +88,7 @@ public:
 
 private:
     QCoro::Task<void> resolveDeviceFix();
+    void takeFix(const std::optional<GeoPosition>& fix);
     QCoro::Task<void> resolveMapCoords(std::optional<CityModel> city);
     void rebuild();
     std::optional<CityModel> city() const;

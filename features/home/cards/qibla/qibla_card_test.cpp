@@ -1,4 +1,5 @@
 #include "features/home/cards/qibla/qibla_card.h"
+#include "features/prayer_times/location_access.h"
 #include "features/prayer_times/test_support/prayer_times_fixture.h"
 #include "features/qibla/qibla_map_panel.h"
 #include "testing/event_wait.h"
@@ -32,6 +33,8 @@ struct CardSources {
             co_return resolved;
         };
         s.defaultCity = [this]() -> QCoro::Task<CityModel> { co_return fallbackCity; };
+        s.fixAllowed = []() -> QCoro::Task<bool> { co_return true; };
+        s.lastKnownFix = []() -> QCoro::Task<std::optional<GeoPosition>> { co_return std::nullopt; };
         s.deviceFix = [this]() -> QCoro::Task<std::optional<GeoPosition>> {
             auto gate = holdFix;
             if (!gate->opened()) co_await gate->future();
@@ -115,4 +118,36 @@ TEST_F(QiblaCardTest, WithoutACityTheFallbackIsResolvedOnceAndABadFixShowsThePin
     settle();
     EXPECT_EQ(card.resolutions(), 1);
     EXPECT_EQ(card.map()->openButton(), nullptr);
+}
+
+// Through the program's own location service: what the device last knew
+// moves the map at once, and the fresh fix moves it again when it comes.
+TEST_F(QiblaCardTest, TheLastKnownPositionMovesTheMapBeforeTheCurrentOne) {
+    start();
+    prefs->setBool(LocationAccess::kGrantedKey, true);
+    location->lastKnown = GeoPosition{21.4225, 39.8262};
+    location->position = GeoPosition{24.4672, 39.6111};
+    location->holdPosition = std::make_shared<Gate>();
+    CardSources fakes;
+    QiblaCard::Sources sources;
+    sources.resolveCoordinates = fakes.sources().resolveCoordinates;
+    sources.defaultCity = fakes.sources().defaultCity;
+    QiblaCard card(controller.get(), {}, sources);
+    ASSERT_TRUE(waitUntil([&] { return card.mapKey() == QStringLiteral("qibla-home-21.4225-39.8262"); }))
+        << card.mapKey().toStdString();
+    EXPECT_EQ(location->positionRequests, 1) << "the current fix is asked for after the last known one";
+    const QPointer<QiblaCardMap> first = card.map();
+
+    location->holdPosition->open();
+    ASSERT_TRUE(waitUntil([&] { return card.mapKey() == QStringLiteral("qibla-home-24.4672-39.6111"); }))
+        << card.mapKey().toStdString();
+    EXPECT_TRUE(first.isNull()) << "each move builds a new map";
+    EXPECT_EQ(location->positionRequests, 1);
+
+    // No fresh fix in time: the map stays at the last known one.
+    location->position.reset();
+    QiblaCard again(controller.get(), {}, sources);
+    ASSERT_TRUE(waitUntil([&] { return location->positionRequests == 2; }));
+    settle();
+    EXPECT_EQ(again.mapKey(), QStringLiteral("qibla-home-21.4225-39.8262"));
 }

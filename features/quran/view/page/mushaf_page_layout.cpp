@@ -196,8 +196,8 @@ void MushafPage::relayout() {
     if (m_viewer) m_viewer->setMargin(zoomMargin(size));
     if (m_geometry) {
         if (!m_frame) {
-            m_frame =
-                new PrintFullPageFrame(m_inputs.page, m_inputs.fullPage, *m_geometry, *m_palette, m_frameArt, m_body);
+            m_frame = new PrintFullPageFrame(m_inputs.page, m_inputs.fullPage, *m_geometry, *m_palette, m_frameArt,
+                                             m_body, &m_settled);
             m_frame->lower();
             m_frame->show();
         } else {

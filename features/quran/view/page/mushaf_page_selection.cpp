@@ -29,7 +29,7 @@ void MushafPage::tapAt(QPointF position, QPointF globalPosition) {
         if (const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page))
             tap = tapFor(region, globalPosition);
     }
-    m_inputs.onAyahTap(tap);
+    if (!m_recited->tapAway(tap.region)) m_inputs.onAyahTap(tap);
 }
 
 MushafAyahTap MushafPage::tapFor(const MushafAyahRegionRef& region, QPointF globalPosition) const {

@@ -56,6 +56,15 @@ public:
         region->regions = {MushafPageRegion{page, {ink}}};
         return region;
     }
+    // The ayah after it, inked over a band lower down.
+    static MushafAyahRegionRef nextOn(int page) {
+        auto region = std::make_shared<MushafAyahRegion>(*regionOn(page));
+        region->ayah = page + 1;
+        MushafRegionSegment ink;
+        ink.polygon = {{0.1, 60 / 140.0}, {0.9, 60 / 140.0}, {0.9, 72 / 140.0}, {0.1, 72 / 140.0}};
+        region->regions = {MushafPageRegion{page, {ink}}};
+        return region;
+    }
 
     int asked = 0;
     QSet<int> failing;
@@ -474,16 +483,65 @@ TEST_F(MushafPageTest, AClickReportsTheAyahUnderItAndADragReportsNothing) {
     EXPECT_EQ(taps.size(), 2u);
 }
 
+TEST_F(MushafPageTest, AClickOnTheRecitedWashPutsItOutUntilAnotherAyahIsRecited) {
+    const MushafAyahRegionRef next = FakePageData::nextOn(4);
+    data.extra[4] = {next};
+    std::vector<MushafAyahTap> taps;
+    auto page =
+        make(4, [&](MushafPage::Inputs& in) { in.onAyahTap = [&](const MushafAyahTap& t) { taps.push_back(t); }; });
+    ASSERT_SOON(page->pageAyahs().size() == 2 && !page->imageRect().isEmpty());
+    ASSERT_SOON(page->vectorPage()->baseSlot().verified());
+    QWidget* body = page->body();
+    const auto click = [&](double fy) {
+        QTest::mouseClick(body, Qt::LeftButton, {}, body->mapFrom(page.get(), at(*page, 0.5, fy).toPoint()));
+    };
+    const auto litAyah = [&] { return page->recitedLayer().lit() ? page->recitedLayer().lit()->ayah : 0; };
+    const QPoint onFour = at(*page, 0.5, 34 / 140.0).toPoint();
+    const QImage unlit = shot(*page);
+    data.recited.set(RecitedAyah{2, 4, true});
+    ASSERT_EQ(litAyah(), 4);
+    ASSERT_SOON(page->recitedLayer().progress() >= 1.0);
+    ASSERT_NE(shot(*page).pixel(onFour), unlit.pixel(onFour));
+
+    // A click on the wash puts it out and opens nothing; it stays out while
+    // that ayah sounds, paused or playing, and the next click on the ayah
+    // opens its tray.
+    click(34 / 140.0);
+    EXPECT_TRUE(taps.empty());
+    EXPECT_EQ(litAyah(), 0);
+    EXPECT_EQ(shot(*page).pixel(onFour), unlit.pixel(onFour));
+    for (bool playing : {false, true}) {
+        data.recited.set(RecitedAyah{2, 4, playing});
+        EXPECT_EQ(litAyah(), 0);
+    }
+    click(34 / 140.0);
+    ASSERT_EQ(taps.size(), 1u);
+    ASSERT_TRUE(taps[0].region);
+    EXPECT_EQ(taps[0].region->ayah, 4);
+
+    // The next ayah recited is lit; clicks off its wash, on another ayah or
+    // off the text, are reported as before and leave it lit.
+    data.recited.set(RecitedAyah{2, 5, true});
+    EXPECT_EQ(litAyah(), 5);
+    click(34 / 140.0);
+    click(0.8);
+    ASSERT_EQ(taps.size(), 3u);
+    ASSERT_TRUE(taps[1].region);
+    EXPECT_EQ(taps[1].region->ayah, 4);
+    EXPECT_FALSE(taps[2].region);
+    EXPECT_EQ(litAyah(), 5);
+
+    // Heard again after another ayah, the ayah tapped away is lit again.
+    data.recited.set(RecitedAyah{2, 4, true});
+    EXPECT_EQ(litAyah(), 4);
+}
+
 }  // namespace
 
 namespace {
 
 TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
-    auto next = std::make_shared<MushafAyahRegion>(*FakePageData::regionOn(5));
-    next->ayah = 6;
-    MushafRegionSegment ink;
-    ink.polygon = {{0.1, 60 / 140.0}, {0.9, 60 / 140.0}, {0.9, 72 / 140.0}, {0.1, 72 / 140.0}};
-    next->regions = {MushafPageRegion{5, {ink}}};
+    const MushafAyahRegionRef next = FakePageData::nextOn(5);
     data.extra[5] = {next};
     auto page = make(5);
     ASSERT_SOON(page->pageAyahs().size() == 2 && !page->imageRect().isEmpty());

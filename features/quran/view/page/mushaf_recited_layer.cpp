@@ -1,5 +1,7 @@
 #include "features/quran/view/page/mushaf_recited_layer.h"
 
+#include "features/quran/view/page/mushaf_page_internal.h"
+
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
 
 #include <QEasingCurve>
@@ -19,8 +21,10 @@ MushafRecitedLayer::MushafRecitedLayer(std::function<void()> repaint, QObject* p
 
 void MushafRecitedLayer::update(const std::optional<RecitedAyah>& recited, const QList<MushafAyahRegionRef>& ayahs,
                                 int page) {
+    // The ayah tapped away stays dark until another one is heard.
+    if (recited && QStringLiteral("%1:%2").arg(recited->surah).arg(recited->ayah) != m_dismissed) m_dismissed.clear();
     MushafAyahRegionRef lit;
-    if (recited)
+    if (recited && m_dismissed.isEmpty())
         for (const MushafAyahRegionRef& region : ayahs)
             if (region && region->surah == recited->surah && region->ayah == recited->ayah) {
                 lit = region;
@@ -28,11 +32,7 @@ void MushafRecitedLayer::update(const std::optional<RecitedAyah>& recited, const
             }
     const bool playing = recited && recited->playing;
     if (!lit) {
-        const bool was = bool(m_lit);
-        m_lit = {};
-        m_key.clear();
-        m_fade.stop();
-        if (was && m_repaint) m_repaint();
+        if (putOut() && m_repaint) m_repaint();
         return;
     }
     const QString key = QStringLiteral("audio-%1:%2-%3").arg(lit->surah).arg(lit->ayah).arg(page);
@@ -47,6 +47,25 @@ void MushafRecitedLayer::update(const std::optional<RecitedAyah>& recited, const
         m_fade.start();
     }
     if (changed && m_repaint) m_repaint();
+}
+
+bool MushafRecitedLayer::tapAway(const MushafAyahRegionRef& clicked) {
+    if (!m_lit || !clicked || clicked->surah != m_lit->surah || clicked->ayah != m_lit->ayah) return false;
+    QuranController* controller = mushaf_page_parts::quranController();
+    if (controller && controller->rangeSelection.isArming()) return false;
+    m_dismissed = QStringLiteral("%1:%2").arg(m_lit->surah).arg(m_lit->ayah);
+    putOut();
+    if (controller) controller->clearHighlight();
+    if (m_repaint) m_repaint();
+    return true;
+}
+
+bool MushafRecitedLayer::putOut() {
+    const bool was = bool(m_lit);
+    m_lit = {};
+    m_key.clear();
+    m_fade.stop();
+    return was;
 }
 
 void MushafRecitedLayer::paint(QPainter& painter, const QRectF& imageRect, int page) const {

@@ -11,11 +11,21 @@
 
 PrintFullPageFrame::PrintFullPageFrame(int page, PrintFullPageController* controller,
                                        const PrintFullPageGeometry& geometry, const MushafPalette& palette,
-                                       PrintFrameArt* art, QWidget* parent)
+                                       PrintFrameArt* art, QWidget* parent, Observable<MushafSettledView>* settled)
     : QWidget(parent), m_page(page), m_controller(nullptr), m_geometry(geometry), m_palette(palette),
       m_art(art ? art : &Registry::instance().find<PrintFrameArt>()) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    // A snapshot whose probe passed is drawn on the next paint.
+    m_repaint = MushafRasterInvalidation::instance().revision.subscribe([this](const int&) { QWidget::update(); });
+    if (settled) {
+        m_settledZoom = settled->value().zoom;
+        m_settling = settled->subscribe([this](const MushafSettledView& view) {
+            if (view.zoom == m_settledZoom) return;
+            m_settledZoom = view.zoom;
+            QWidget::update();
+        });
+    }
     follow(controller);
     maybeLoad();
 }
@@ -49,6 +59,7 @@ void PrintFullPageFrame::rebuild(int page, PrintFullPageController* controller, 
 }
 
 void PrintFullPageFrame::drop() {
+    m_slot.drop();
     m_picture.reset();
     m_shownKey.clear();
     m_shownLayout.reset();
@@ -93,7 +104,8 @@ QCoro::Task<void> PrintFullPageFrame::load(QString key, PrintFrameInks inks, Pri
 
 void PrintFullPageFrame::paintFrame(QPainter& painter) const {
     if (!m_controller || !m_picture || m_shownLayout != m_geometry.layout()) return;
-    paintPrintFrame(painter, m_geometry, m_controller->value(), m_picture.get());
+    paintPrintFrame(painter, m_geometry, m_controller->value(), m_picture,
+                    PrintFrameRaster{&m_slot, devicePixelRatioF(), m_settledZoom});
 }
 
 void PrintFullPageFrame::setViewTransform(const QTransform& transform) {

@@ -255,7 +255,7 @@ MushafPageRasterSlot::MushafPageRasterSlot() : m_alive(std::make_shared<MushafPa
 
 MushafPageRasterSlot::~MushafPageRasterSlot() { dispose(); }
 
-bool MushafPageRasterSlot::holdsPicture(const MushafPicture* picture) const {
+bool MushafPageRasterSlot::holdsPicture(const void* picture) const {
     return holds() && picture && m_pictureId == picture && !m_picture.expired();
 }
 
@@ -288,17 +288,18 @@ std::optional<MushafPageRasterSlot::Target> MushafPageRasterSlot::targetFor(cons
     return Target{region, W, H};
 }
 
-bool MushafPageRasterSlot::holdsTarget(const MushafPicture* picture, const Target& target,
+bool MushafPageRasterSlot::holdsTarget(const void* source, const Target& target,
                                        const std::optional<QRectF>& crop) const {
-    return holdsPicture(picture) && m_width == target.width && m_height == target.height && m_crop == crop;
+    return holdsPicture(source) && m_width == target.width && m_height == target.height && m_crop == crop;
 }
 
 namespace {
 
-// Draws the picture's `region` of a page laid out at `layout` into `image`
-// (of the target's pixel size). Touches nothing shared: a worker runs it.
-QImage drawSnapshot(const MushafPicture& picture, const QSizeF& pictureSize, const QSizeF& layout, const QRectF& region,
-                    QImage image) {
+// Draws the `region` of a drawing laid out at `layout` into `image` (of the
+// target's pixel size) through `fill`. Touches nothing shared: a worker runs
+// it.
+QImage drawSnapshot(const std::function<void(QImage&, const QTransform&)>& fill, const QSizeF& pictureSize,
+                    const QSizeF& layout, const QRectF& region, QImage image) {
     if (!(region.width() > 0) || !(region.height() > 0) || !(pictureSize.width() > 0) || !(pictureSize.height() > 0))
         return {};
     if (image.isNull()) throw std::bad_alloc();
@@ -307,20 +308,49 @@ QImage drawSnapshot(const MushafPicture& picture, const QSizeF& pictureSize, con
     toImage.translate(-region.left() * W / region.width(), -region.top() * H / region.height());
     toImage.scale(layout.width() * (W / region.width()) / pictureSize.width(),
                   layout.height() * (H / region.height()) / pictureSize.height());
-    // The picture drawn into `pictureSize`, as its own painting does.
-    if (!picture.size.isEmpty())
-        toImage.scale(pictureSize.width() / picture.size.width(), pictureSize.height() / picture.size.height());
-    // A reused buffer holds an old page, which the paper hides.
-    if (!mushafPictureCoversImage(picture, image.size(), toImage)) image.fill(Qt::transparent);
-    fillMushafPicture(picture, image, toImage);
+    fill(image, toImage);
     return image;
+}
+
+void fillPicture(const MushafPicture& page, const QSizeF& pictureSize, QImage& image, const QTransform& toPictureSize) {
+    QTransform toImage = toPictureSize;
+    // The picture drawn into `pictureSize`, as its own painting does.
+    if (!page.size.isEmpty())
+        toImage.scale(pictureSize.width() / page.size.width(), pictureSize.height() / page.size.height());
+    // A reused buffer holds an old page, which the paper hides.
+    if (!mushafPictureCoversImage(page, image.size(), toImage)) image.fill(Qt::transparent);
+    fillMushafPicture(page, image, toImage);
 }
 
 }  // namespace
 
 QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const QSizeF& pictureSize,
                                       const QSizeF& layout, double scale, std::optional<QRectF> crop) {
-    if (m_disposed || !(scale > 0) || !picture) {
+    if (!picture) return snapshot(nullptr, {}, pictureSize, layout, scale, crop);
+    const MushafPicture& page = *picture;
+    const Fill fill = [&page, pictureSize](QImage& image, const QTransform& toPictureSize) {
+        fillPicture(page, pictureSize, image, toPictureSize);
+    };
+    return snapshot(picture, fill, pictureSize, layout, scale, crop);
+}
+
+QImage MushafPageRasterSlot::imageFor(const Drawing& drawing, const QSizeF& pictureSize, const QSizeF& layout,
+                                      double scale, std::optional<QRectF> crop) {
+    if (!drawing.source || !drawing.paint) return snapshot(nullptr, {}, pictureSize, layout, scale, crop);
+    const Fill fill = [&drawing](QImage& image, const QTransform& toImage) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(toImage);
+        drawing.paint(p);
+    };
+    return snapshot(drawing.source, fill, pictureSize, layout, scale, crop);
+}
+
+QImage MushafPageRasterSlot::snapshot(const std::shared_ptr<const void>& source, const Fill& fill,
+                                      const QSizeF& pictureSize, const QSizeF& layout, double scale,
+                                      std::optional<QRectF> crop) {
+    if (m_disposed || !(scale > 0) || !source) {
         drop();
         return {};
     }
@@ -329,7 +359,7 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
         drop();
         return {};
     }
-    if (holdsTarget(picture.get(), *target, crop)) {
+    if (holdsTarget(source.get(), *target, crop)) {
         MushafRasterBudget::touch(this);
         return m_verified ? m_image : QImage();
     }
@@ -339,14 +369,13 @@ QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const 
 
     QImage image;
     try {
-        image =
-            drawSnapshot(*picture, pictureSize, layout, target->region, spares().take(target->width, target->height));
+        image = drawSnapshot(fill, pictureSize, layout, target->region, spares().take(target->width, target->height));
     } catch (...) {
         reportRasterError(std::current_exception());
         image = QImage();
     }
     if (image.isNull()) return {};
-    take(std::move(image), picture, *target, scale, crop, false);
+    take(std::move(image), source, *target, scale, crop, false);
     return {};
 }
 
@@ -369,7 +398,10 @@ void MushafPageRasterSlot::fillAhead(const MushafPictureHandle& picture, const Q
     std::weak_ptr<MushafPageRasterSlot*> alive = m_alive;
     const Target t = *target;
     QtConcurrent::run([picture, pictureSize, layout, region = t.region, buffer = std::move(buffer)]() mutable {
-        QImage image = drawSnapshot(*picture, pictureSize, layout, region, std::move(buffer));
+        const auto fill = [&page = *picture, pictureSize](QImage& image, const QTransform& toPictureSize) {
+            fillPicture(page, pictureSize, image, toPictureSize);
+        };
+        QImage image = drawSnapshot(fill, pictureSize, layout, region, std::move(buffer));
         // The pool's threads outlive the reader by half a minute: what one
         // needed for a page goes back now.
         releaseMushafFillScratch();
@@ -398,14 +430,14 @@ void MushafPageRasterSlot::fillAhead(const MushafPictureHandle& picture, const Q
     });
 }
 
-void MushafPageRasterSlot::take(QImage image, const MushafPictureHandle& picture, const Target& target, double scale,
-                                std::optional<QRectF> crop, bool ahead) {
+void MushafPageRasterSlot::take(QImage image, const std::shared_ptr<const void>& source, const Target& target,
+                                double scale, std::optional<QRectF> crop, bool ahead) {
     m_image = std::move(image);
     m_drawnAhead = ahead;
     m_width = target.width;
     m_height = target.height;
-    m_picture = picture;
-    m_pictureId = picture.get();
+    m_picture = source;
+    m_pictureId = source.get();
     m_scale = scale;
     m_crop = crop;
     m_bytes = qint64(target.width) * target.height * 4;

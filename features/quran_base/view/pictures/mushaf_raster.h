@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
 #include <functional>
 #include <list>
@@ -61,14 +62,25 @@ public:
     MushafPageRasterSlot(const MushafPageRasterSlot&) = delete;
     MushafPageRasterSlot& operator=(const MushafPageRasterSlot&) = delete;
 
+    // Any drawing the slot can snapshot: the object it comes from, held
+    // weakly and compared by identity, and how it draws itself in its own
+    // units (origin to the picture size) through a painter.
+    struct Drawing {
+        std::shared_ptr<const void> source;
+        std::function<void(QPainter&)> paint;
+    };
+
     // The verified snapshot of `picture` for these arguments, or a null image
     // (draw the vectors; a snapshot may be on its way).
     QImage imageFor(const MushafPictureHandle& picture, const QSizeF& pictureSize, const QSizeF& layout, double scale,
                     std::optional<QRectF> crop = std::nullopt);
-    // The same snapshot drawn on a worker thread, for a page not in view yet:
-    // nothing now, and the slot takes the snapshot (to be verified as any
-    // other) when it comes back, unless it was asked for another meanwhile.
-    // A snapshot held or under way for these arguments is kept.
+    QImage imageFor(const Drawing& drawing, const QSizeF& pictureSize, const QSizeF& layout, double scale,
+                    std::optional<QRectF> crop = std::nullopt);
+    // The same snapshot of `picture` drawn on a worker thread, for a page not
+    // in view yet: nothing now, and the slot takes the snapshot (to be
+    // verified as any other) when it comes back, unless it was asked for
+    // another meanwhile. A snapshot held or under way for these arguments is
+    // kept.
     void fillAhead(const MushafPictureHandle& picture, const QSizeF& pictureSize, const QSizeF& layout, double scale);
     // A worker is drawing a snapshot for this slot.
     bool filling() const { return m_ahead.has_value(); }
@@ -78,7 +90,7 @@ public:
     void dispose();
 
     bool holds() const { return !m_image.isNull(); }
-    bool holdsPicture(const MushafPicture* picture) const;
+    bool holdsPicture(const void* picture) const;
     const QImage& image() const { return m_image; }
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -97,8 +109,13 @@ private:
         int height = 0;
     };
     std::optional<Target> targetFor(const QSizeF& layout, double scale, const std::optional<QRectF>& crop) const;
-    bool holdsTarget(const MushafPicture* picture, const Target& target, const std::optional<QRectF>& crop) const;
-    void take(QImage image, const MushafPictureHandle& picture, const Target& target, double scale,
+    bool holdsTarget(const void* source, const Target& target, const std::optional<QRectF>& crop) const;
+    // What both kinds of drawing share; `fill` draws into the image through
+    // the transform from picture-size units to pixels.
+    using Fill = std::function<void(QImage&, const QTransform&)>;
+    QImage snapshot(const std::shared_ptr<const void>& source, const Fill& fill, const QSizeF& pictureSize,
+                    const QSizeF& layout, double scale, std::optional<QRectF> crop);
+    void take(QImage image, const std::shared_ptr<const void>& source, const Target& target, double scale,
               std::optional<QRectF> crop, bool ahead);
     void probe();
     void probeAnswered(qint64 imageKey);
@@ -120,8 +137,8 @@ private:
     QImage m_image;
     int m_width = 0;
     int m_height = 0;
-    std::weak_ptr<const MushafPicture> m_picture;
-    const MushafPicture* m_pictureId = nullptr;
+    std::weak_ptr<const void> m_picture;
+    const void* m_pictureId = nullptr;
     double m_scale = 0;
     std::optional<QRectF> m_crop;
     qint64 m_bytes = 0;
