@@ -5,12 +5,17 @@
 
 #include "app/test_support/mushaf_reader_app.h"
 #include "features/quran/reader/reader_chrome.h"
+#include "features/quran_base/reader_settings.h"
 #include "features/quran_base/services/page_drawing/mushaf_svg.h"
 
 #include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -106,4 +111,97 @@ TEST(ReaderTurnsApp, EachTurnShowsItsOwnPageForwardAndBackWithTheBarsHidden) {
                      QStringLiteral("turn_%1_%2_page_%3").arg(size.width()).arg(turn).arg(now));
         }
     }
+}
+
+// The snapshot a page held beside the view is the one it shows once a turn
+// brings it in, not drawn again: what was drawn ahead (on a worker, for a
+// leaf out of sight) fits the page in view, in every layout, with the bars
+// hidden and shown. One that does not fit is drawn again on the interface
+// thread while the turn waits, its outlines first.
+TEST(ReaderTurnsApp, ATurnShowsTheSnapshotDrawnAheadInEveryLayout) {
+    AssembledApp app(AssembledApp::Options{.windowSize = QSize(1100, 800)});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openMushafReader(app);
+    ASSERT_TRUE(reader);
+    struct Layout {
+        const char* name;
+        QSize size;
+        bool continuous;
+        ReaderLayoutMode mode;
+    };
+    const Layout layouts[] = {
+        {"spread", QSize(1100, 800), false, ReaderLayoutMode::spread},
+        {"wide spread", QSize(1600, 1000), false, ReaderLayoutMode::spread},
+        {"tablet page", QSize(800, 1000), false, ReaderLayoutMode::single},
+        {"phone page", QSize(480, 860), false, ReaderLayoutMode::single},
+        {"phone landscape", QSize(1000, 560), false, ReaderLayoutMode::single},
+        {"continuous", QSize(1100, 800), true, ReaderLayoutMode::continuous},
+    };
+    int start = 101;
+    for (const Layout& layout : layouts)
+        for (const bool barsHidden : {true, false}) {
+            SCOPED_TRACE(std::string(layout.name) + (barsHidden ? ", bars hidden" : ", bars shown"));
+            app.resize(layout.size.width(), layout.size.height());
+            app.settings<ReaderSettings>().setReaderSinglePage(layout.continuous);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return reader->layoutMode() == layout.mode; }, 3000));
+            awaitTask(reader->jumpToPage(start));
+            start += 20;
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return viewOnPosition(reader) && mushafPageDrawn(reader->page()); },
+                                              20000));
+            if (barsHidden)
+                reader->chrome().hideBars();
+            else
+                reader->chrome().showBars();
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 3000));
+            ASSERT_EQ(reader->chrome().barsVisible(), !barsHidden);
+            AssembledApp::pump(600);  // the pages laid out for the bars drawn again
+            // Every page the view holds, in view or beside it, has its snapshot.
+            auto held = [&] {
+                std::vector<MushafPage*> out;
+                for (MushafPage* p : reader->view()->pages())
+                    if (p->isVisibleTo(reader->view())) out.push_back(p);
+                return out;
+            };
+            ASSERT_TRUE(AssembledApp::waitFor(
+                [&] {
+                    return std::ranges::all_of(held(), [](MushafPage* p) {
+                        const MushafPageRasterSlot& slot = p->vectorPage()->baseSlot();
+                        return slot.verified() && !slot.filling();
+                    });
+                },
+                10000));
+            struct Before {
+                int page;
+                qint64 image;
+                bool drawnAhead;
+            };
+            std::map<MushafPage*, Before> before;
+            for (MushafPage* p : held()) {
+                const MushafPageRasterSlot& slot = p->vectorPage()->baseSlot();
+                before[p] = {p->inputs().page, slot.image().cacheKey(), slot.drawnAhead()};
+            }
+            const int from = reader->currentPage();
+            QTest::keyClick(reader, Qt::Key_Left);
+            ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000));
+            AssembledApp::pump(100);
+            const int now = reader->currentPage();
+            ASSERT_GT(now, from);
+            const bool spread = layout.mode == ReaderLayoutMode::spread;
+            for (const int page : spread ? std::vector<int>{now, now % 2 ? now + 1 : now - 1} : std::vector<int>{now}) {
+                SCOPED_TRACE(page);
+                MushafPage* shown = reader->view()->pageShowing(page);
+                ASSERT_TRUE(shown);
+                const auto was = before.find(shown);
+                ASSERT_NE(was, before.end()) << "the page was not held beside the view";
+                ASSERT_EQ(was->second.page, page);
+                // Beside a paged view the leaf is out of sight: only a worker
+                // draws it. The list shows part of the next page already.
+                if (!layout.continuous) {
+                    EXPECT_TRUE(was->second.drawnAhead) << "the page beside the view was drawn for the screen";
+                }
+                const MushafPageRasterSlot& slot = shown->vectorPage()->baseSlot();
+                EXPECT_EQ(slot.image().cacheKey(), was->second.image) << "the snapshot was drawn again for the view";
+                EXPECT_EQ(shown->vectorPage()->lastShown(), MushafVectorPage::Shown::snapshot);
+            }
+        }
 }
