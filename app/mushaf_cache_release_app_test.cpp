@@ -1,4 +1,5 @@
 #include "app/test_support/mushaf_reader_app.h"
+#include "features/quran/reader/reader_chrome.h"
 #include "features/quran_base/services/page_drawing/mushaf_svg.h"
 #include "features/quran_base/view/pictures/mushaf_page_pictures.h"
 #include "features/quran_base/view/pictures/mushaf_raster.h"
@@ -7,6 +8,8 @@
 
 #include <QFile>
 #include <QTest>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -89,12 +92,14 @@ TEST(MushafCacheRelease, LeavingTheReaderGivesItsPageCachesBack) {
     app.shot(QStringLiteral("mushaf_cache_release"), QStringLiteral("reader_reopened"));
 }
 
-// A hundred pages read one after another, then home: what the reader took
-// goes back, whatever it held on the way. The program alone is about 120 MiB
-// on home and must be under 150 back there. After other tests in the same
-// process (a repeated run) home starts larger: the reader may then leave no
-// more behind than the 30 MiB those 150 allow the program alone.
-TEST(MushafCacheRelease, AfterAHundredPagesHomeIsSmallAgain) {
+// A hundred pages read one after another, then home: the reader holds no
+// more than its bounded caches on the way, and what it took goes back. The
+// program alone is about 80 to 120 MiB on home; it must stay under 200 in
+// the reader and come back under 150 on home. After other tests in the same
+// process (a repeated run) home starts larger: the reader may then add no
+// more than the 120 MiB and leave no more behind than the 30 MiB those
+// limits allow the program alone.
+TEST(MushafCacheRelease, AHundredPagesStayWithinBoundsAndHomeIsSmallAgain) {
     AssembledApp app;
     app.firstFrame();
     ASSERT_TRUE(app.untilHome());
@@ -102,8 +107,15 @@ TEST(MushafCacheRelease, AfterAHundredPagesHomeIsSmallAgain) {
     const double home = residentMiB();
     MushafReaderScreen* reader = openedAndDrawn(app);
     ASSERT_TRUE(reader);
+    // In the reading state: the bars hidden, the pages at their largest.
+    reader->chrome().hideBars();
     const int first = reader->currentPage();
-    while (reader->currentPage() - first < 100) ASSERT_TRUE(turnedAndDrawn(reader));
+    double highest = residentMiB();
+    while (reader->currentPage() - first < 100) {
+        ASSERT_TRUE(turnedAndDrawn(reader));
+        highest = std::max(highest, residentMiB());
+    }
+    EXPECT_LT(highest, std::max(200.0, home + 120)) << "in the reader, from " << home << " MiB on home";
     ASSERT_TRUE(backToHome(app));
     auto& pictures = Registry::instance().find<MushafPagePictures>();
     ASSERT_TRUE(AssembledApp::waitFor([&] { return pictures.releases() > 0; }, 10000));

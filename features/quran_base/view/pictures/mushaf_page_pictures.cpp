@@ -43,6 +43,19 @@ void returnFreeMemory() {
 #endif
 }
 
+// Blocks of a megabyte and more (a page's snapshots, outlines and compiled
+// bytes) are mapped each on its own, so one freed goes back to the system at
+// once. Left to itself the allocator raises that bound to the largest block
+// freed so far, and from then on serves such blocks from the heap, where a
+// page's give-back leaves holes the next pages do not fill: a hundred pages
+// with the bars hidden took the process past 200 MiB.
+void mapLargeBlocksApart() {
+#ifdef __GLIBC__
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 1024 * 1024) != 0;
+    (void)set;
+#endif
+}
+
 }  // namespace
 
 // ---- the handle ------------------------------------------------------------
@@ -88,6 +101,7 @@ void MushafPageRef::release() {
 MushafPagePictures::MushafPagePictures(MushafSvg& compiled)
     : m_compiled(compiled), m_pins(std::make_shared<mushaf_pictures_detail::Pins>()),
       m_alive(std::make_shared<bool>(true)), m_release(new QTimer(this)) {
+    mapLargeBlocksApart();
     m_release->setSingleShot(true);
     m_release->setInterval(kReleaseDelayMs);
     connect(m_release, &QTimer::timeout, this, [this] { releaseIfUnused(); });
