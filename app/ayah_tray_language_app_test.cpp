@@ -16,7 +16,7 @@
 #include "features/quran/reader/mushaf_reader_screen.h"
 #include "features/quran/tray/ayah_tray_host.h"
 #include "features/quran/tray/ayah_tray_overlay.h"
-#include "features/quran/tray/tray_card_texts.h"
+#include "features/study_cards/tray_card_texts.h"
 #include "platform/paths/app_paths.h"
 #include "platform/sqlite/sqlite.h"
 #include "testing/await_task.h"

@@ -109,8 +109,8 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
     ASSERT_TRUE(trayOn(host, pressed->surah, pressed->ayah));
     EXPECT_EQ(controller.highlightedAyah.value(), pressed);
     // The page lights the selected ayah.
-    EXPECT_TRUE(page->highlightKey().startsWith(pressed->key() + QLatin1Char('-')))
-        << page->highlightKey().toStdString();
+    EXPECT_TRUE(page->navigationHighlight().key().startsWith(pressed->key() + QLatin1Char('-')))
+        << page->navigationHighlight().key().toStdString();
     EXPECT_TRUE(MushafTrayWalk::shared().selected.value());
     app.keep(QStringLiteral("page_selection"), QStringLiteral("long_press_480x860"));
 
@@ -144,7 +144,7 @@ TEST(MushafPageSelectionApp, ALongPressSelectsAndTheTrayWalksOnToTheNeighbouring
 
     host->dismiss();
     EXPECT_FALSE(MushafTrayWalk::shared().selected.value());
-    EXPECT_TRUE(screen->page()->highlightKey().isEmpty());
+    EXPECT_TRUE(screen->page()->navigationHighlight().key().isEmpty());
     ASSERT_TRUE(AssembledApp::waitFor([&] { return !host->leaving(); }, 2000));
 }
 
@@ -170,7 +170,7 @@ TEST(MushafPageSelectionApp, ARangeIsPickedOnThePageAndLit) {
     ASSERT_EQ(page->rangeRegionsOnPage(), QList<MushafAyahRegionRef>{first}) << "the armed anchor is lit";
     // No glow over the page while the range waits for its end.
     QTest::mouseMove(page->body(), mushafAyahPoint(page, ordered[2]));
-    EXPECT_FALSE(page->hoverTarget().value());
+    EXPECT_FALSE(page->hoverGlow().target().value());
 
     QTest::mouseClick(page->body(), Qt::LeftButton, {}, mushafAyahPoint(page, end));
     const QList<MushafAyahRegionRef> lit = page->rangeRegionsOnPage();

@@ -57,7 +57,7 @@ bool markedOnPage(AssembledApp& app, int surah, int ayah) {
     if (ReflowReaderView* text = reader->reflow() ? reader->reflow()->view() : nullptr)
         return text->markedAyah() == std::pair(surah, ayah) && text->markedInView() && !text->opening();
     MushafPage* page = reader->view()->pageShowing(lit->startPage());
-    return page && page->highlightKey().startsWith(lit->key() + QLatin1Char('-'));
+    return page && page->navigationHighlight().key().startsWith(lit->key() + QLatin1Char('-'));
 }
 
 TEST(ReaderMendsMoreApp, ANoteOpenedFromTheListMarksItsAyahOnThePage) {

@@ -90,15 +90,15 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
             ASSERT_TRUE(page->landscapeScroll());
             // The page takes the full width and runs below the window.
             EXPECT_NEAR(page->imageRect().width(), page->width() - 4, 0.5);
-            EXPECT_GT(page->landscapeMaxOffset(), 300);
+            EXPECT_GT(page->landscape().maxOffset(), 300);
             EXPECT_TRUE(scrollPage(page, 3));
-            EXPECT_DOUBLE_EQ(page->landscapeOffset(), 180);
+            EXPECT_DOUBLE_EQ(page->landscape().offset(), 180);
             AssembledApp::pump(150);
             const QString tag = QStringLiteral("_1000x560") +
                                 (dark ? QStringLiteral("_dark") : QStringLiteral("_light")) +
                                 (english ? QStringLiteral("_en") : QStringLiteral("_ar"));
             app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_scrolled") + tag);
-            page->setLandscapeOffset(0);
+            page->landscape().setOffset(0);
         }
     app.chooseLanguage(QLocale(QLocale::Arabic));
     app.chooseTheme(QStringLiteral("light"));
@@ -111,7 +111,7 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
 
     // A tray over the scrolled page is veiled, and follows its ayah when
     // the page scrolls under it.
-    page->setLandscapeOffset(120);
+    page->landscape().setOffset(120);
     const MushafAyahRegionRef ayah = ayahInView(page);
     ASSERT_TRUE(ayah);
     AyahActionCarouselOverlay* tray = openTrayOn(screen, page, ayah);
@@ -119,7 +119,7 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
     ASSERT_TRUE(host->scrim());
     EXPECT_NEAR(veilAlpha(host->scrim()), qRound(255 * 0.4), 1);
     const QPointF before = tray->config().anchor;
-    page->setLandscapeOffset(160);
+    page->landscape().setOffset(160);
     EXPECT_NEAR(host->tray()->config().anchor.y(), std::max(0.0, before.y() - 40), 1.0);
     EXPECT_DOUBLE_EQ(host->tray()->config().anchor.x(), before.x());
     // The wheel over the veil still scrolls the page.
@@ -127,7 +127,7 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
     QWheelEvent wheel(at, screen->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(host->scrim(), &wheel);
-    EXPECT_DOUBLE_EQ(page->landscapeOffset(), 100);
+    EXPECT_DOUBLE_EQ(page->landscape().offset(), 100);
     AssembledApp::pump(200);
     app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_tray_1000x560"));
     // A click on the veil lets the tray go.
@@ -141,24 +141,25 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
     // Another page opens at its top.
     page = readyMushafPage(screen, 51);
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->landscapeOffset(), 0);
+    EXPECT_EQ(page->landscape().offset(), 0);
     EXPECT_EQ(screen->pageChrome()->layout(), PersistentReaderChrome::Layout::landscapeHeader);
     // The header row names the juz, from where the juz begins.
     EXPECT_FALSE(screen->pageChrome()->juzChip()->isHidden());
     EXPECT_FALSE(screen->pageChrome()->juzChip()->accessibleName().isEmpty());
-    EXPECT_EQ(screen->pageChrome()->headerBand(), page->landscapeHeaderReserve()) << "the page starts under the header";
+    EXPECT_EQ(screen->pageChrome()->headerBand(), page->landscape().headerReserve())
+        << "the page starts under the header";
 
     // At the end of the scroll the printed foot stands under the page,
     // with the page's number on its plate.
     AssembledApp::pump(100);
-    QWidget* foot = page->landscapeFooter();
+    QWidget* foot = page->landscape().footer();
     ASSERT_TRUE(foot && foot->isVisible());
     auto* footChrome = dynamic_cast<PersistentReaderChrome*>(foot);
     ASSERT_TRUE(footChrome);
     EXPECT_EQ(footChrome->layout(), PersistentReaderChrome::Layout::footer);
     EXPECT_EQ(footChrome->foot()->page(), 51);
     EXPECT_TRUE(footChrome->foot()->isVisible());
-    page->setLandscapeOffset(1e6);
+    page->landscape().setOffset(1e6);
     AssembledApp::pump(150);
     const QWidget* viewer = page->viewer();
     ASSERT_TRUE(viewer);
@@ -166,7 +167,7 @@ TEST(ReaderTraysApp, AShortWideWindowScrollsThePageUnderItsHeaderAndTheTrayFollo
     EXPECT_EQ(foot->geometry().bottom(), page->height() - 1) << "the scroll ends with the foot";
     EXPECT_EQ(foot->height(), 8 + footChrome->foot()->height() + 10) << "the foot and its padding";
     app.keep(QString::fromLatin1(kShots), QStringLiteral("landscape_foot_1000x560"));
-    page->setLandscapeOffset(0);
+    page->landscape().setOffset(0);
 
     // A window as wide but taller is a tablet: its page is contained.
     app.window().resize(1000, 700);

@@ -19,7 +19,10 @@
 # program), and the program's figures are printed as multiples of its.
 #
 #   bench/start_figures.sh [build-folder]
-# Environment: RUNS (5), CORE (2), SETTLE_S (3), IDLE_S (10); TOUR=1 leaves
+# Home counts as left alone from SETTLE_S seconds after it shows: for about
+# its first 40 s Qt's font cache ages the fonts the start used, one pass
+# every 10 s (each a wake-up), before it falls back to its 5-minute pass.
+# Environment: RUNS (5), CORE (2), SETTLE_S (45), IDLE_S (10); TOUR=1 leaves
 # home's tour unseen, so that every timed start shows it and the idle
 # figures are those with the tour open.
 set -euo pipefail
@@ -29,7 +32,7 @@ PROGRAM=$BUILD/Sabelune
 MINIMAL=$BUILD/sabelune_minimal_window
 RUNS=${RUNS:-5}
 CORE=${CORE:-2}
-SETTLE_S=${SETTLE_S:-3}
+SETTLE_S=${SETTLE_S:-45}
 IDLE_S=${IDLE_S:-10}
 TOUR=${TOUR:-0}
 [[ -x $PROGRAM ]] || { echo "no program at $PROGRAM: build it first" >&2; exit 1; }
@@ -141,7 +144,7 @@ measure() {
         w1=$(main_wakeups)
         c1=$(cpu_ticks)
         stop_program
-        wake=$(awk -v d=$((w1 - w0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
+        wake=$(awk -v d=$((w1 - w0)) -v t="$IDLE_S" 'BEGIN {printf "%.2f", d / t}')
         switch=$(awk -v d=$((s1 - s0)) -v t="$IDLE_S" 'BEGIN {printf "%.1f", d / t}')
         cpu=$(awk -v d=$((c1 - c0)) -v t="$IDLE_S" -v hz="$HZ" 'BEGIN {printf "%.2f", 100 * d / hz / t}')
         echo "$label run $i: first frame ${frame} ms, home ${home} ms (${after} ms after the splash's minimum)," \

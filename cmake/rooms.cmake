@@ -50,7 +50,7 @@ sabelune_room(4 hadith DEPS library tafsir)
 sabelune_room(4 settings DEPS adhan home prayer_times support)
 sabelune_room(4 shell DEPS home prayer_times)
 sabelune_room(4 study_browse DEPS quran_base study_tools)
-sabelune_room(4 study_cards DEPS quran_base study_tools)
+sabelune_room(4 study_cards DEPS library quran_base study_tools)
 sabelune_room(4 tasbih_voice DEPS home)
 
 sabelune_room(5 quran DEPS home khatma library prayer_times quran_audio quran_base share shell study_browse study_cards

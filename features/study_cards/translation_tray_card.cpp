@@ -3,6 +3,9 @@
 #include "core/services/registry.h"
 #include "core/services/study_text_scale.h"
 #include "data/quran/quran_translation_repository.h"
+#include "features/study_cards/context_tray_cards.h"
+#include "features/study_cards/language_tray_cards.h"
+#include "features/study_cards/study_tray_cards.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -110,7 +113,10 @@ QWidget* TranslationTrayCard::body(QWidget* parent) {
 
 void offerStudyTrayCards(Registry& registry) {
     if (!registry.isRegistered<TrayCardCatalog>()) registry.put(std::make_shared<TrayCardCatalog>());
-    registry.find<TrayCardCatalog>().offer(QString::fromLatin1(TranslationTrayCard::kKind), [](TrayCardHost& host) {
-        return std::make_unique<TranslationTrayCard>(host);
-    });
+    TrayCardCatalog& catalog = registry.find<TrayCardCatalog>();
+    catalog.offer(QString::fromLatin1(TranslationTrayCard::kKind),
+                  [](TrayCardHost& host) { return std::make_unique<TranslationTrayCard>(host); });
+    offerStudyContentTrayCards(catalog);
+    offerLanguageTrayCards(catalog);
+    offerContextTrayCards(catalog);
 }

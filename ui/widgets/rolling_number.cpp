@@ -187,7 +187,7 @@ private:
 
 RollingNumber::RollingNumber(const QString& text, const AppTextStyle& style, Qt::LayoutDirection direction,
                              const RollingNumberMotion& motion, QWidget* parent)
-    : QWidget(parent), m_style(style), m_direction(direction), m_motion(motion) {
+    : QWidget(parent), m_style(style), m_direction(direction), m_motion(motion), m_digitFont(digitStyle().font()) {
     m_sizeAnimation.setDuration(kSizeChangeMs);
     QEasingCurve curve(QEasingCurve::BezierSpline);
     const auto& c = MotionCurves::easeOutCubic;
@@ -211,11 +211,11 @@ AppTextStyle RollingNumber::digitStyle() const {
 }
 
 qreal RollingNumber::measureCharWidth(const QString& c) const {
-    return QFontMetricsF(digitStyle().font()).horizontalAdvance(c);
+    return QFontMetricsF(m_digitFont).horizontalAdvance(c);
 }
 
 QSizeF RollingNumber::slotMetrics(bool eastern) const {
-    const QFontMetricsF fm(digitStyle().font());
+    const QFontMetricsF fm(m_digitFont);
     qreal w = 0;
     for (int i = 0; i < 10; ++i) {
         const QString digit(QChar((eastern ? 0x0660 : u'0') + i));
@@ -303,7 +303,7 @@ void RollingNumber::paintLayer(QPainter& p, const Digit& d, const QString& c, bo
     const qreal blur = RollingNumberCurves::rollBlur(y, t, m_slotHeight, m_motion);
     const qreal scale = RollingNumberCurves::rollScale(incoming, t, m_motion);
 
-    const QFont font = digitStyle().font();
+    const QFont& font = m_digitFont;
     const QFontMetricsF fm(font);
     const QColor color = m_style.color.isValid() ? m_style.color : palette().color(QPalette::WindowText);
     // The glyph centred in a box of the digit's width and the slot height.

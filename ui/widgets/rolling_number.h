@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <QFont>
 #include <QWidget>
 
 #include <chrono>
@@ -107,6 +108,10 @@ private:
     AppTextStyle m_style;
     Qt::LayoutDirection m_direction;
     RollingNumberMotion m_motion;
+    // Made once and kept: with a font made afresh at every change of the
+    // countdown, Qt's font cache built its engine data again after each of
+    // its ageing passes.
+    QFont m_digitFont;
     QStringList m_chars;
     QHash<QString, Digit*> m_digits;
     // Each glyph drawn once into a picture of its slot, then only copied:

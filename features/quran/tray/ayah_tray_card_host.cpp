@@ -5,7 +5,6 @@
 #include "features/quran/tray/ayah_tray_card_host.h"
 
 #include "features/quran/tray/ayah_tray_overlay.h"
-#include "features/quran/tray/ayah_tray_study_internal.h"
 #include "features/quran/tray/tray_fa_button.h"
 #include "features/quran/tray/tray_widgets.h"
 #include "features/quran_base/controller/tray_text_alignment.h"
@@ -76,7 +75,7 @@ private:
 
 QWidget* AyahActionCarouselOverlay::booksMenuContent(QWidget* parent) {
     QVBoxLayout* l = nullptr;
-    QWidget* content = tray_study::column(parent, &l, 0);
+    QWidget* content = trayCardColumn(parent, &l, 0);
     TrayCard* card = roomCard(QString::fromLatin1(TafsirTrayCard::kKind));
     if (!card) return content;
     QPointer<AyahActionCarouselOverlay> self(this);
@@ -169,19 +168,24 @@ void AyahActionCarouselOverlay::openNotesSheet() {
 // ----- the host
 
 std::optional<TrayLoader> AyahTrayCardHost::loaderNamed(const QString& name) {
-    for (TrayLoader which : {TrayLoader::tafsirBooks, TrayLoader::mukhtasarExtras, TrayLoader::translation})
-        if (loadName(which) == name) return which;
+    for (TrayLoader which : trayLoaderOrder())
+        if (loaderName(which) == name) return which;
     return std::nullopt;
+}
+
+QString AyahTrayCardHost::loaderName(TrayLoader which) {
+    static const char* const names[kTrayLoaderCount] = {
+        "tafsirBooks", "translation", "asbab",   "note",   "mutashabihat",    "irab",        "wordMeanings", "sarf",
+        "balagha",     "ayahTopics",  "waqafat", "qiraat", "mukhtasarExtras", "studyExtras", "sayings",      "nuzha"};
+    return QString::fromLatin1(names[static_cast<size_t>(which)]);
 }
 
 QString AyahTrayCardHost::loadName(TrayLoader which) {
     switch (which) {
     case TrayLoader::tafsirBooks:
-        return QStringLiteral("tafsirBooks");
     case TrayLoader::mukhtasarExtras:
-        return QStringLiteral("mukhtasarExtras");
     case TrayLoader::translation:
-        return QStringLiteral("translation");
+        return loaderName(which);
     default:
         return {};
     }
@@ -216,10 +220,48 @@ bool AyahTrayCardHost::loading(const QString& name) const {
     return which && m_tray.load(*which).loading;
 }
 
+TrayCardLoad AyahTrayCardHost::load(const QString& name) const {
+    const std::optional<TrayLoader> which = loaderNamed(name);
+    if (!which) return {};
+    const TrayLoadState& state = m_tray.load(*which);
+    return {state.loading, state.missing, state.failed, state.loadedOnce, state.answer.data, state.answer.count};
+}
+
+QString AyahTrayCardHost::ayahText() const { return m_tray.m_config.ayahText; }
+
+QString AyahTrayCardHost::surahName(int surah) const { return m_tray.surahName(surah); }
+
+void AyahTrayCardHost::openAyah(int surah, int ayah) { m_tray.openAyah(surah, ayah); }
+
+QCoro::Task<QList<QPair<int, int>>> AyahTrayCardHost::topicAyahs(qint64 topicId) {
+    // Only what the tray lends is kept across the waits: the tray, and this
+    // host with it, may close while the ayahs are on their way.
+    const auto source = m_tray.m_sources.topicAyahs;
+    std::shared_ptr<bool> alive = m_tray.m_alive;
+    AyahActionCarouselOverlay* tray = &m_tray;
+    QList<QPair<int, int>> ayahs;
+    try {
+        if (source) {
+            QCoro::Task<QList<QPair<int, int>>> task = source(topicId);
+            ayahs = co_await std::move(task);
+        }
+    } catch (...) {
+        ayahs.clear();
+    }
+    if (!*alive) co_return ayahs;
+    QCoro::Task<void> names = tray->ensureSurahNames();
+    co_await std::move(names);
+    co_return ayahs;
+}
+
 QWidget* AyahTrayCardHost::trayWidget() { return &m_tray; }
 
 void AyahTrayCardHost::cardChanged(const QString& kind) {
-    if (kind == QLatin1String(TafsirTrayCard::kKind)) m_tray.refreshCards(TrayLoader::tafsirBooks);
+    if (kind == QLatin1String(TafsirTrayCard::kKind)) {
+        m_tray.refreshCards(TrayLoader::tafsirBooks);
+    } else if (const std::optional<TrayTool> tool = trayToolNamed(kind)) {
+        if (const std::optional<TrayLoader> which = trayLoaderOf(*tool)) m_tray.refreshCards(*which);
+    }
 }
 
 void AyahTrayCardHost::toggleCardMenu(const QString&, QWidget* control) {
@@ -242,8 +284,9 @@ QWidget* AyahTrayCardHost::bodyBox(QWidget* inner, QWidget* parent) { return m_t
 
 QScrollArea* AyahTrayCardHost::bodyScroll(QWidget* body, QWidget* parent) { return trayCardScroll(body, parent); }
 
-QLabel* AyahTrayCardHost::label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent) {
-    return trayLabel(text, colour, size, weight, parent);
+QLabel* AyahTrayCardHost::label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent,
+                                bool wrap) {
+    return trayLabel(text, colour, size, weight, parent, wrap);
 }
 
 QLabel* AyahTrayCardHost::studyText(const QString& text, const AppTextStyle& style, QWidget* parent) {

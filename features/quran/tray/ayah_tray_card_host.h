@@ -28,9 +28,14 @@ public:
     QWidget* loadingFace(QWidget* parent) override;
     QWidget* bodyBox(QWidget* inner, QWidget* parent) override;
     QScrollArea* bodyScroll(QWidget* body, QWidget* parent) override;
-    QLabel* label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent) override;
+    QLabel* label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent, bool wrap) override;
     QLabel* studyText(const QString& text, const AppTextStyle& style, QWidget* parent) override;
     bool loading(const QString& name) const override;
+    TrayCardLoad load(const QString& name) const override;
+    QString ayahText() const override;
+    QString surahName(int surah) const override;
+    void openAyah(int surah, int ayah) override;
+    QCoro::Task<QList<QPair<int, int>>> topicAyahs(qint64 topicId) override;
     QWidget* heading(const TrayCardHeading& heading, QWidget* parent) override;
     QWidget* glyphButton(FaGlyph glyph, const QString& name, int diameter, qreal glyphSize, std::function<void()> onTap,
                          QWidget* parent) override;
@@ -40,8 +45,9 @@ public:
     bool canPushRoute() const override;
     void pushRoute(const QString& route, const QVariantMap& arguments) override;
 
-    // The names the cards read the tray's loads by; empty for a load no
-    // room's card reads.
+    // The names the cards read the tray's loads by, and the names of the
+    // loads whose answers the cards are told of (empty for any other).
+    static QString loaderName(TrayLoader which);
     static QString loadName(TrayLoader which);
     static std::optional<TrayLoader> loaderNamed(const QString& name);
 

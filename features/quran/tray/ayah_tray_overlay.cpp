@@ -153,9 +153,6 @@ void AyahActionCarouselOverlay::setConfig(AyahTrayConfig config) {
     refit();
     m_frame.restart();
     m_noteText.clear();
-    // A topic picked on the last ayah is not this ayah's.
-    m_selectedTopic.reset();
-    m_topicAyahs.reset();
     const int target = std::clamp(AyahTrayCards::carriedCard().value_or(0), 0, static_cast<int>(cardTools().size()));
     m_paging.setCurrent(target);
     AyahTrayCards::currentCard() = target;

@@ -125,11 +125,6 @@ public:
     }
     // Whether the sayings database was there at the last sayings load.
     bool sayingsInstalled() const { return m_sayingsInstalled; }
-    // The topics card: picks a topic to list its other ayahs, or drops the
-    // pick when it is the picked one. None while the list loads.
-    void toggleTopic(qint64 topicId);
-    std::optional<qint64> selectedTopic() const { return m_selectedTopic; }
-    const std::optional<QList<QPair<int, int>>>& topicAyahs() const { return m_topicAyahs; }
 
     // The user's own note: the sheet that edits it, and the change it
     // reports. Every change is saved as it comes, one save at a time, for
@@ -220,36 +215,14 @@ private:
                         QWidget* trailing = nullptr, std::function<void()> onExpand = {}, bool showIconAndTitle = true);
     // The study cards built here; false for a tool whose card is not.
     bool buildStudyCard(TrayTool tool, QVBoxLayout* column, QWidget* card);
-    // The language and readings cards, and the word book's, sayings' and
-    // encyclopedia's; false for any other tool.
-    bool buildLanguageCard(TrayTool tool, QVBoxLayout* column, QWidget* card);
+    // The surah information's card; false for any other tool.
     bool buildContextCard(TrayTool tool, QVBoxLayout* column, QWidget* card);
-    void buildQiraatCard(QVBoxLayout* column, QWidget* card);
-    QWidget* qiraatAshrList(const QList<QiraaAshrWord>& words, QColor accent, double scale, QWidget* parent);
-    QWidget* readingTierChip(const WordReading& reading, QColor accent, QWidget* parent);
-    QWidget* corpusWordsList(const QList<CorpusWord>& words, double scale, QWidget* parent);
-    // A card of study notes: header, loading and empty faces, the notes and
-    // their footer; the header counts only when given a count.
-    void addExtrasCard(QVBoxLayout* column, QWidget* card, FaGlyph icon, const QString& title,
-                       const QList<StudyNoteItem>& items, QColor accent, const QString& empty, const QString& footer,
-                       const QString& count);
-    QWidget* cardUnavailable(FaGlyph icon, const QString& name, QWidget* parent);
-    QWidget* talksLabel(QWidget* parent);
-    // Opens the word book of a level from the library, when it has it.
-    void openNuzhaBook(int level);
-    QCoro::Task<void> runNuzhaBook(int level);
-    QWidget* tanzilBody(QWidget* parent);
-    QWidget* asbabBody(QWidget* parent);
-    QWidget* waqafatBody(QWidget* parent);
-    QWidget* topicsBody(QWidget* parent);
     QWidget* cardLoading(QWidget* parent);
     QWidget* cardEmpty(FaGlyph icon, const QString& message, QWidget* parent);
     QWidget* copyButton(const QString& text, const QString& toast, QWidget* parent);
-    QWidget* countLabel(const QString& text, QWidget* parent);
     QWidget* bodyBox(QWidget* inner, QWidget* parent, bool tight = false);
     // The rows of the books menu: the menu of the tafsir card.
     QWidget* booksMenuContent(QWidget* parent);
-    struct StudyNoteContext noteContext(QColor accent) const;
 
 public:
     // What the surah information card and screen show of the tray's surah.
@@ -259,15 +232,10 @@ private:
     // A study card read full screen over the reader; nothing without sections.
     void openCardReader(FaGlyph icon, QList<AyahReaderSection> sections, const QString& title,
                         std::optional<QString> subtitle = std::nullopt);
-    // The full-screen sections of the cards that offer them.
-    QList<AyahReaderSection> similarPhraseSections() const;
-    QList<AyahReaderSection> asbabSections() const;
-    QList<AyahReaderSection> waqafatSections() const;
     void afterLoad(TrayLoader which);
     // Builds again the cards that show what `which` loads (every card for
     // none), and the all-tools cells.
     void refreshCards(std::optional<TrayLoader> which);
-    QCoro::Task<void> loadTopicAyahs(qint64 topicId);
     void saveNoteNow();
     QWidget* mergedTabs(TrayTool head, QWidget* parent);
     void refreshPlayback();
@@ -290,8 +258,6 @@ private:
     TafsirTrayCard* tafsirCard() const;
     // The tafsir card's chosen book, whose text load rebuilds the card.
     const std::optional<LibraryBook>& tafsirBook() const;
-    std::optional<qint64> m_selectedTopic;
-    std::optional<QList<QPair<int, int>>> m_topicAyahs;
     // Whether the sayings database was there at the last sayings load.
     bool m_sayingsInstalled = false;
     // Set while a merged card builds one of its parts: the part's header

@@ -17,7 +17,7 @@
 #include "data/study/study_extras_repository.h"
 #include "data/study/study_note.h"
 #include "features/quran/tray/ayah_tray_cards.h"
-#include "features/quran/tray/tray_card_texts.h"
+#include "features/study_cards/tray_card_texts.h"
 #include "features/quran/tray/tray_tool_chooser.h"
 #include "features/quran/tray/tray_widgets.h"
 

@@ -431,37 +431,6 @@ TEST_F(AyahTrayTest, TheNoteIsSavedAtEachChangeForTheAyahItWasTypedOn) {
     EXPECT_FALSE(tray->notePending());
 }
 
-TEST_F(AyahTrayTest, APickedTopicWaitsForItsAyahsAndIsDroppedOnAnotherAyah) {
-    area.show();
-    Gate topics;
-    TrayContentSources sources = fakeSources(&asked);
-    sources.topicAyahs = [&topics](qint64) -> QCoro::Task<QList<QPair<int, int>>> {
-        co_await GateWait{&topics};
-        co_return QList<QPair<int, int>>{{2, 255}, {3, 18}};
-    };
-    trays.push_back(std::make_unique<AyahActionCarouselOverlay>(config(2, 255), &area, sources));
-    AyahActionCarouselOverlay* tray = trays.back().get();
-    asked.gate.open();
-    tray->toggleTopic(7);
-    EXPECT_EQ(tray->selectedTopic(), 7);
-    // Until the topic's ayahs arrive the card waits, rather than saying the
-    // topic has none.
-    EXPECT_FALSE(tray->topicAyahs());
-    topics.open();
-    ASSERT_TRUE(tray->topicAyahs());
-    EXPECT_EQ(*tray->topicAyahs(), (QList<QPair<int, int>>{{3, 18}})) << "the tray's own ayah is left out";
-    tray->toggleTopic(7);
-    EXPECT_FALSE(tray->selectedTopic());
-    tray->toggleTopic(9);
-    tray->setConfig(config(2, 256));
-    EXPECT_FALSE(tray->selectedTopic());
-    EXPECT_FALSE(tray->topicAyahs());
-    // The old topic's answer does not come back on the new ayah.
-    topics.open();
-    EXPECT_FALSE(tray->selectedTopic());
-    EXPECT_FALSE(tray->topicAyahs());
-}
-
 TEST_F(AyahTrayTest, WithoutTafsirBooksTheCardSaysSoAndOffersNoBook) {
     area.show();
     AyahActionCarouselOverlay* tray = open();

@@ -2,6 +2,7 @@
 
 // What the tray's language and context cards build alike.
 #include "features/quran/tray/tray_widgets.h"
+#include "features/study_cards/study_tray_kit.h"
 #include "features/study_tools/browse_widgets.h"
 #include "ui/theme/app_text_style.h"
 
@@ -18,6 +19,5 @@ inline QScrollArea* trayCardBody(QWidget* body, QWidget* parent) {
 
 // A study text in one style at the study scale, its line box kept.
 inline QLabel* trayStudyText(const QString& text, const AppTextStyle& style, qreal scale, bool selectable = true) {
-    return browseRichLabel(browseBlock(browseSpan(text, style, scale), style.size * style.height * scale), true,
-                           selectable);
+    return study_tray::studyText(text, style, scale, selectable);
 }

@@ -2,8 +2,11 @@
 
 #include "ui/widgets/fa_icon.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QColor>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -27,6 +30,20 @@ enum class TrayCardState { loading, notInstalled, none, body };
 struct TrayCardColours {
     bool dark = false;
     QColor text, muted, border, divider, gold;
+};
+
+// Where one of the tray's loads stands for the tray's ayah.
+struct TrayCardLoad {
+    bool loading = false;
+    // The store the load reads is not on this device.
+    bool missing = false;
+    // The last load threw (a missing store included).
+    bool failed = false;
+    // A load has answered since the tray opened.
+    bool answered = false;
+    QVariant data;
+    // How many items the answer holds (0: nothing for this ayah).
+    int count = 0;
 };
 
 // One row of a card's own menu.
@@ -95,11 +112,23 @@ public:
     virtual QWidget* loadingFace(QWidget* parent) = 0;
     virtual QWidget* bodyBox(QWidget* inner, QWidget* parent) = 0;
     virtual QScrollArea* bodyScroll(QWidget* body, QWidget* parent) = 0;
-    virtual QLabel* label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent) = 0;
+    virtual QLabel* label(const QString& text, QColor colour, qreal size, int weight, QWidget* parent,
+                          bool wrap = true) = 0;
     virtual QLabel* studyText(const QString& text, const AppTextStyle& style, QWidget* parent) = 0;
 
     // Whether the tray's load `name` still runs for this ayah.
     virtual bool loading(const QString& name) const = 0;
+    // All the tray's load `name` holds: running, missing, failed, answer.
+    virtual TrayCardLoad load(const QString& name) const = 0;
+    // The text of the tray's ayah, and a surah's name (its number while the
+    // names are not known).
+    virtual QString ayahText() const = 0;
+    virtual QString surahName(int surah) const = 0;
+    // Closes the tray and moves the reader to another ayah.
+    virtual void openAyah(int surah, int ayah) = 0;
+    // The ayahs of a topic (mushaf numbering), once the surah names they
+    // are shown with are known.
+    virtual QCoro::Task<QList<QPair<int, int>>> topicAyahs(qint64 topicId) = 0;
     // The tray's card header, and its small round button in gold (the
     // copy button copies `text` and says `toast`; none for empty text).
     virtual QWidget* heading(const TrayCardHeading& heading, QWidget* parent) = 0;

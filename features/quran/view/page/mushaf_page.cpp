@@ -14,7 +14,6 @@
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 
 #include <QAccessible>
-#include <QEasingCurve>
 
 #include <algorithm>
 #include <cmath>
@@ -34,44 +33,14 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
     setAttribute(Qt::WA_NoSystemBackground);
     static const bool accessible = (QAccessible::installFactory(mushafPageAccessibleFactory), true);
     Q_UNUSED(accessible);
-    m_settleTimer.setSingleShot(true);
-    m_settleTimer.setInterval(kSettleMs);
-    connect(&m_settleTimer, &QTimer::timeout, this, [this] {
-        // Nothing while a gesture runs, nor when nothing moved since the
-        // last settle.
-        if (m_interacting) return;
-        const QTransform now = zoomCtrl().value();
-        if (m_lastSettled && *m_lastSettled == now) return;
-        m_lastSettled = now;
-        m_settled.set(m_settled.value().settle(std::max(std::abs(now.m11()), std::abs(now.m22()))));
-    });
-
     // Start-up, in order: the zoom is registered with the reader, then the
     // shared reveal, touches and highlight are listened to, then the page's
     // own zoom, then its data is loaded.
     if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, true);
-    m_recited = new MushafRecitedLayer(
-        [this] {
-            if (m_overlay) m_overlay->update();
-        },
-        this);
+    m_recited = new MushafRecitedLayer([this] { repaintOverlay(); }, this);
     follow();
     new MushafPageGuide(this);
     new MushafHighlightFollower(this);
-    m_hoverAnimation.setStartValue(0.0);
-    m_hoverAnimation.setEndValue(1.0);
-    connect(&m_hoverAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_hoverFade.set(v.toDouble());
-        if (m_overlay) m_overlay->update();
-    });
-    m_highlightAnimation.setStartValue(0.0);
-    m_highlightAnimation.setEndValue(1.0);
-    m_highlightAnimation.setDuration(kHighlightMs);
-    m_highlightAnimation.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_highlightAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_highlightT = v.toDouble();
-        if (m_overlay) m_overlay->update();
-    });
     m_zoomConnection = connect(&m_zoom, &MushafZoomController::changed, this, [this] {
         if (!m_inputs.sharedZoom) onTransformChanged();
     });
@@ -80,10 +49,7 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
         // The first question starts the placements' one load.
         (void)m_placements->data();
     }
-    if (m_settings)
-        m_foldListener = m_settings->readerPageFold.subscribe([this](const bool&) {
-            if (m_overlay) m_overlay->update();
-        });
+    if (m_settings) m_foldListener = m_settings->readerPageFold.subscribe([this](const bool&) { repaintOverlay(); });
     buildBody();
     startDetached(loadPageData());
     highlightChanged();
@@ -92,8 +58,8 @@ MushafPage::MushafPage(Inputs inputs, MushafPageServices services, QWidget* pare
 
 MushafPage::~MushafPage() {
     *m_alive = false;
-    // Disposal, in order: the reader forgets the zoom, the shared objects
-    // are let go, then the page's own timers and animations.
+    // Disposal, in order: the reader forgets the zoom, then the shared
+    // objects are let go.
     if (m_inputs.onZoomControllerChanged) m_inputs.onZoomControllerChanged(m_inputs.page, &m_zoom, false);
     m_revealListener.cancel();
     m_restListener.cancel();
@@ -103,11 +69,8 @@ MushafPage::~MushafPage() {
     m_walkListener.cancel();
     m_walkSelectionListener.cancel();
     m_rangeListener.cancel();
-    m_hoverAnimation.stop();
-    m_highlightAnimation.stop();
     disconnect(m_zoomConnection);
     disconnect(m_sharedConnection);
-    m_settleTimer.stop();
 }
 
 void MushafPage::follow() {
@@ -131,18 +94,14 @@ void MushafPage::follow() {
     if (!m_walkSelectionListener.active())
         m_walkSelectionListener = walk.selected.subscribe([this](const std::optional<MushafHandOver>& open) {
             if (open) clearHover();
-            // A scroll from here on moves the tray by what it adds.
-            if (open && open->page == m_inputs.page)
-                m_trayOffset = m_landscapeOffset;
-            else
-                m_trayOffset.reset();
+            m_landscape.trayOpened(open && open->page == m_inputs.page);
         });
     if (!m_rangeListener.active())
         if (QuranController* controller = mushaf_page_parts::quranController())
             m_rangeListener = controller->rangeSelection.changed.subscribe([this](const int&) {
                 QuranController* c = mushaf_page_parts::quranController();
                 if (c && c->rangeSelection.isArming()) clearHover();
-                if (m_overlay) m_overlay->update();
+                repaintOverlay();
             });
     disconnect(m_sharedConnection);
     if (m_inputs.sharedZoom)
@@ -156,18 +115,18 @@ void MushafPage::buildBody() {
     m_vector->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_overlay = new MushafPageOverlay(this, m_body);
     // The page drawing takes its snapshots at the settled zoom.
-    m_settledListener = m_settled.subscribe([this](const MushafSettledView& view) {
+    m_settledListener = m_settle.view().subscribe([this](const MushafSettledView& view) {
         if (m_vector) m_vector->setSettledView(view);
     });
     if (!m_inputs.sharedZoom) {
         m_viewer = new MushafZoomViewer(m_zoom, m_body, this);
         m_viewer->setWheelPans(!m_inputs.continuous);
         m_viewer->setHorizontalPanOnly(m_inputs.continuous);
-        m_viewer->callbacks.onInteractionStart = [this](QPointF focal, QPointF) { handleInteractionStart(focal); };
+        m_viewer->callbacks.onInteractionStart = [this](QPointF focal, QPointF) { m_gestures.start(focal); };
         m_viewer->callbacks.onInteractionUpdate = [this](QPointF focal, QPointF, double scale, int pointers) {
-            handleInteractionUpdate(focal, scale, pointers);
+            m_gestures.update(focal, scale, pointers);
         };
-        m_viewer->callbacks.onInteractionEnd = [this](double v) { handleInteractionEnd(v); };
+        m_viewer->callbacks.onInteractionEnd = [this](double v) { m_gestures.end(v); };
         m_viewer->callbacks.zoomNudge = [this](double factor) {
             if (!fullGestures() || !m_inputs.onFrameNudge) return false;
             return m_inputs.onFrameNudge(factor, m_zoom.scale() <= 1.01);
@@ -183,9 +142,23 @@ void MushafPage::buildBody() {
 
 QWidget* MushafPage::body() const { return m_body; }
 
+bool MushafPage::fullGestures() const {
+    if (!m_geometry || m_inputs.sharedZoom || m_inputs.inOverview || !m_placements) return false;
+    const auto data = m_placements->loaded();
+    return data && data->hasFrame(m_inputs.page);
+}
+
+void MushafPage::onTransformChanged() {
+    const bool zoomed = m_zoom.scale() > 1.01;
+    if (m_viewer) m_viewer->setPanEnabled(zoomed);
+    if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(zoomed);
+    m_settle.start();
+    refreshLayers();
+}
+
 void MushafPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    placeViewer();
+    m_landscape.place();
 }
 
 void MushafPage::setInputs(Inputs inputs) {
@@ -205,18 +178,16 @@ void MushafPage::setInputs(Inputs inputs) {
     }
     // The foot is made anew for another page, look or chrome setting.
     if (pageChanged || old.dark != m_inputs.dark || old.pageChromeEnabled != m_inputs.pageChromeEnabled)
-        dropLandscapeFooter();
+        m_landscape.dropFooter();
     if (pageChanged) {
         clearHover();
-        // Another page starts at its top.
-        m_landscapeOffset = 0;
-        m_trayOffset.reset();
+        m_landscape.toTop();
         m_vector->display(assetPath(m_inputs.page), *m_palette);
         startDetached(loadPageData());
         highlightChanged();
         recitedChanged();
     }
-    placeViewer();
+    m_landscape.place();
     relayout();
 }
 
@@ -243,7 +214,7 @@ QCoro::Task<void> MushafPage::loadPageData() {
     if (alive.expired() || generation != m_loadGeneration || page != m_inputs.page) co_return;
     m_metrics = metrics;
     m_ayahs = std::move(ayahs);
-    placeViewer();
+    m_landscape.place();
     relayout();
     highlightChanged();
     recitedChanged();

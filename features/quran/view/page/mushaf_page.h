@@ -5,17 +5,21 @@
 #include "features/quran_base/view/geometry/mushaf_zoom.h"
 #include "features/quran_base/view/geometry/print_full_page_geometry.h"
 #include "features/quran/view/page/mushaf_furniture_lift.h"
+#include "features/quran/view/page/mushaf_hover_glow.h"
+#include "features/quran/view/page/mushaf_landscape_scroller.h"
+#include "features/quran/view/page/mushaf_navigation_highlight.h"
 #include "features/quran/view/page/mushaf_page_data.h"
+#include "features/quran/view/page/mushaf_page_gestures.h"
 #include "features/quran/view/page/mushaf_page_semantics.h"
 #include "features/quran/view/page/mushaf_recited_layer.h"
 #include "features/quran/view/page/mushaf_touches.h"
+#include "features/quran/view/page/mushaf_zoom_settle.h"
 #include "features/quran_base/view/palettes/mushaf_palette.h"
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
 #include "platform/base/observable.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -58,9 +62,6 @@ struct MushafAyahTap {
     // on the first card.
     bool carryCard = false;
 };
-
-// What a double tap does on a page.
-enum class MushafDoubleTapAction { returnToFit, toggleAutoScroll, none };
 
 // One printed page of the reader: the page drawing in the palette, the
 // printed frame around it that the reveal brings in, the crease and edge
@@ -115,9 +116,6 @@ public:
         double slotTopGap = 0;
     };
 
-    static constexpr int kSettleMs = 180;
-    static constexpr int kHighlightMs = 260;
-
     // The asset of a page: "assets/images/mushaf_libya/pages_svgz/007.svgz".
     static QString assetPath(int page);
     // How far a zoomed page may be pulled past its edges.
@@ -134,14 +132,17 @@ public:
     const MushafPalette& mushafPalette() const { return *m_palette; }
 
     MushafZoomController& pageZoom() { return m_zoom; }
-    const MushafSettledView& settledView() const { return m_settled.value(); }
+    const MushafSettledView& settledView() const { return m_settle.settled(); }
     const std::optional<MushafPageMetrics>& pageMetrics() const { return m_metrics; }
     const QList<MushafAyahRegionRef>& pageAyahs() const { return m_ayahs; }
     const PrintFullPageGeometry* fullGeometry() const { return m_geometry.get(); }
     QRectF imageRect() const { return m_imageRect; }
     QRectF paperRect() const;
-    bool interacting() const { return m_interacting; }
     bool fullGestures() const;
+    // The spread's zoom when there is one, else the page's own.
+    MushafZoomController& zoomCtrl() const {
+        return m_inputs.sharedZoom ? *m_inputs.sharedZoom : const_cast<MushafZoomController&>(m_zoom);
+    }
     bool canPanZoomedPage() const { return zoomCtrl().scale() > 1.01; }
     // The zoom as this page's body draws and hit-tests with it: its own, or
     // the spread's taken from the spread's coordinates into the body's.
@@ -151,14 +152,11 @@ public:
     // tablet, neither continuous nor half of a spread. It is laid out at the
     // full width and scrolls vertically under the header reserve.
     bool landscapeScroll() const;
-    double landscapeOffset() const { return m_landscapeOffset; }
-    // The foot under the scrolled page; none outside that layout or with
-    // the page chrome off.
-    QWidget* landscapeFooter() const { return m_landscapeFooter; }
-    double landscapeMaxOffset() const;
-    // Moves the scroll (clamped); a zoomed or pinched page does not scroll.
-    void setLandscapeOffset(double offset);
-    double landscapeHeaderReserve() const;
+    // Its scroll, offset and foot.
+    MushafLandscapeScroller& landscape() { return m_landscape; }
+    const MushafLandscapeScroller& landscape() const { return m_landscape; }
+    // The page's width over its height: its metrics', else the print's.
+    double pageAspect() const;
     // The crease at the spine: on spread halves and single pages, not on
     // continuous pages nor on the sideways-scrolled one, which stand alone.
     bool creaseShown() const;
@@ -171,24 +169,14 @@ public:
     // view's pixels.
     const std::vector<MushafFurnitureLift::MovedMark>& movedMarginMarks() const { return m_furnitureLift.movedMarks(); }
     PrintFullPageFrame* frameLayer() const { return m_frame; }
-    Observable<std::optional<AyahHoverTarget>>& hoverTarget() { return m_hoverTarget; }
-    double hoverFade() const { return m_hoverFade.value(); }
-    double highlightProgress() const { return m_highlightT; }
-    // The key the running navigation highlight plays under.
-    const QString& highlightKey() const { return m_highlightKey; }
+    MushafHoverGlow& hoverGlow() { return m_hover; }
+    const MushafNavigationHighlight& navigationHighlight() const { return m_highlight; }
     // The ayah the page lights for the recitation, if it has ink here.
     const MushafRecitedLayer& recitedLayer() const { return *m_recited; }
 
-    // The scale gesture's routing, as the zoom viewer reports it.
-    void handleInteractionStart(QPointF focal);
-    void handleInteractionUpdate(QPointF focal, double scale, int pointers);
-    void handleInteractionEnd(double scaleVelocity);
-    MushafDoubleTapAction doubleTapAction() const;
-    void handleDoubleTap();
-    // A double tap would change the view (back to fit, or the frame away):
-    // a single click then waits to see whether a second one follows, so
-    // that a double click does that one thing and opens no tray.
-    bool doubleTapChangesView() const;
+    // The pinch, pan and double tap, as the zoom viewer reports them.
+    MushafPageGestures& gestures() { return m_gestures; }
+    const MushafPageGestures& gestures() const { return m_gestures; }
 
     // A press held still on the page (the mouse's long press): selects the
     // ayah under it; off the text, opens the card of the medallion under it
@@ -223,35 +211,21 @@ private:
     friend class MushafPageBody;
     friend class MushafPageOverlay;
 
-    // The spread's zoom when there is one, else the page's own.
-    MushafZoomController& zoomCtrl() const {
-        return m_inputs.sharedZoom ? *m_inputs.sharedZoom : const_cast<MushafZoomController&>(m_zoom);
-    }
     void buildBody();
-    void placeViewer();
-    double landscapeFooterHeight() const;
-    void dropLandscapeFooter();
-    double pageAspect() const;
     void follow();
     QCoro::Task<void> loadPageData();
     void relayout();
-    std::shared_ptr<const PrintFullPageGeometry> computeFullGeometry(const MushafPageSituation& s,
-                                                                     const QMarginsF& insets, const QRectF& rect);
     void refreshLayers();
     void onTransformChanged();
-    void settleRasterZoom();
-    void maybeHandOffAtEdge(double scale);
-    void resetZoom();
     double reveal() const;
     bool pageFoldShown() const;
     void hoverAt(QPointF position);
-    void clearHover();
+    void clearHover() { m_hover.clear(); }
+    void repaintOverlay();
     void tapAt(QPointF position, QPointF globalPosition);
     MushafAyahTap tapFor(const MushafAyahRegionRef& region, QPointF globalPosition) const;
     bool hoverAllowed() const;
     void refreshSemantics();
-    QCoro::Task<void> openSurahCard(int surah);
-    QCoro::Task<void> openMedallionCard(PrintMedallion medallion);
     void highlightChanged();
     void recitedChanged();
     void paintOverlay(QPainter& painter, const QSizeF& size);
@@ -264,18 +238,8 @@ private:
     const MushafPalette* m_palette;
 
     MushafZoomController m_zoom;
-    Observable<MushafSettledView> m_settled{MushafSettledView{}};
-    QTimer m_settleTimer;
-    std::optional<QTransform> m_lastSettled;
-    bool m_interacting = false;
-    double m_gestureStartX = 0;
-    double m_gestureLastX = 0;
-    double m_gestureStartTranslationX = 0;
-    double m_gestureStartScale = 1;
-    bool m_framePinch = false;
-    bool m_framePinchCandidate = false;
-    bool m_overviewPinch = false;
-    bool m_overviewPinchRefused = false;
+    MushafZoomSettle m_settle{[this] { return zoomCtrl().value(); }, [this] { return m_gestures.interacting(); }};
+    MushafPageGestures m_gestures{*this, [this] { m_settle.start(); }};
 
     std::optional<MushafPageMetrics> m_metrics;
     QList<MushafAyahRegionRef> m_ayahs;
@@ -286,18 +250,10 @@ private:
     MushafFurnitureLift m_furnitureLift;
     QSizeF m_bodySize;
     QMarginsF m_bodyInsets;
-    double m_landscapeOffset = 0;
-    QPointer<QWidget> m_landscapeFooter;
-    // Where the scroll stood when the tray opened on this page.
-    std::optional<double> m_trayOffset;
+    MushafLandscapeScroller m_landscape{*this};
 
-    Observable<std::optional<AyahHoverTarget>> m_hoverTarget{std::nullopt};
-    Observable<double> m_hoverFade{0};
-    QVariantAnimation m_hoverAnimation;
-    std::optional<MushafPageHighlight> m_highlight;
-    QString m_highlightKey;
-    double m_highlightT = 0;
-    QVariantAnimation m_highlightAnimation;
+    MushafHoverGlow m_hover{[this] { repaintOverlay(); }};
+    MushafNavigationHighlight m_highlight{[this] { repaintOverlay(); }};
     MushafRecitedLayer* m_recited = nullptr;
 
     // Children of the page, gone with it.

@@ -1,45 +1,35 @@
-#include "features/quran/view/page/mushaf_page.h"
+#include "features/quran/view/page/mushaf_page_gestures.h"
 
-#include "features/quran/view/page/mushaf_zoom_viewer.h"
-#include "features/quran_base/view/geometry/print_full_page_art.h"
+#include "features/quran/view/page/mushaf_page.h"
 
 #include <cmath>
 
-// ----- zoom and the gestures
+MushafPageGestures::MushafPageGestures(MushafPage& page, std::function<void()> settle)
+    : m_page(page), m_settle(std::move(settle)) {}
 
-bool MushafPage::fullGestures() const {
-    if (!m_geometry || m_inputs.sharedZoom || m_inputs.inOverview || !m_placements) return false;
-    const auto data = m_placements->loaded();
-    return data && data->hasFrame(m_inputs.page);
+void MushafPageGestures::resetZoom() { m_page.zoomCtrl().setValue(QTransform()); }
+
+void MushafPageGestures::reportFit() {
+    if (m_page.inputs().onZoomChanged) m_page.inputs().onZoomChanged(false);
 }
 
-void MushafPage::onTransformChanged() {
-    const bool zoomed = m_zoom.scale() > 1.01;
-    if (m_viewer) m_viewer->setPanEnabled(zoomed);
-    if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(zoomed);
-    settleRasterZoom();
-    refreshLayers();
-}
-
-void MushafPage::settleRasterZoom() { m_settleTimer.start(); }
-
-void MushafPage::resetZoom() { zoomCtrl().setValue(QTransform()); }
-
-void MushafPage::handleInteractionStart(QPointF focal) {
+void MushafPageGestures::start(QPointF focal) {
     m_interacting = true;
-    const double s = m_zoom.scale();
+    const MushafZoomController& zoom = m_page.pageZoom();
+    const double s = zoom.scale();
     m_framePinch = false;
-    m_framePinchCandidate = fullGestures() && s <= 1.01;
+    m_framePinchCandidate = m_page.fullGestures() && s <= 1.01;
     m_overviewPinch = false;
     m_overviewPinchRefused = s > 1.01;
-    m_gestureStartX = m_gestureLastX = focal.x();
-    m_gestureStartTranslationX = m_zoom.value().dx();
-    m_gestureStartScale = s;
+    m_startX = m_lastX = focal.x();
+    m_startTranslationX = zoom.value().dx();
+    m_startScale = s;
 }
 
-void MushafPage::handleInteractionUpdate(QPointF focal, double scale, int pointers) {
-    m_gestureLastX = focal.x();
-    PrintFullPageController* full = m_inputs.fullPage;
+void MushafPageGestures::update(QPointF focal, double scale, int pointers) {
+    m_lastX = focal.x();
+    const MushafPage::Inputs& inputs = m_page.inputs();
+    PrintFullPageController* full = inputs.fullPage;
     if (m_framePinchCandidate && !m_framePinch && pointers >= 2 && full) {
         if (std::abs(scale - 1) > 0.01 && full->pinchWants(scale)) {
             m_framePinch = true;
@@ -57,9 +47,9 @@ void MushafPage::handleInteractionUpdate(QPointF focal, double scale, int pointe
     // the fingers from here to the end of the gesture. A pinch that first
     // zoomed in stays a zoom to its end.
     if (!m_overviewPinch && !m_overviewPinchRefused && !m_framePinchCandidate && pointers >= 2 &&
-        m_inputs.onOverviewPinchStart) {
+        inputs.onOverviewPinchStart) {
         if (scale < 0.98) {
-            m_overviewPinch = m_inputs.onOverviewPinchStart();
+            m_overviewPinch = inputs.onOverviewPinchStart();
             m_overviewPinchRefused = !m_overviewPinch;
         } else if (scale > 1.02) {
             m_overviewPinchRefused = true;
@@ -67,72 +57,78 @@ void MushafPage::handleInteractionUpdate(QPointF focal, double scale, int pointe
     }
     if (m_overviewPinch) {
         resetZoom();
-        if (m_inputs.onOverviewPinchUpdate) m_inputs.onOverviewPinchUpdate(scale);
+        if (inputs.onOverviewPinchUpdate) inputs.onOverviewPinchUpdate(scale);
     }
 }
 
-void MushafPage::handleInteractionEnd(double scaleVelocity) {
+void MushafPageGestures::end(double scaleVelocity) {
     m_interacting = false;
+    const MushafPage::Inputs& inputs = m_page.inputs();
     if (m_overviewPinch) {
         m_overviewPinch = false;
         resetZoom();
-        if (m_inputs.onOverviewPinchEnd) m_inputs.onOverviewPinchEnd(scaleVelocity);
+        if (inputs.onOverviewPinchEnd) inputs.onOverviewPinchEnd(scaleVelocity);
         return;
     }
     if (m_framePinch) {
         m_framePinch = m_framePinchCandidate = false;
         resetZoom();
-        if (m_inputs.fullPage) m_inputs.fullPage->pinchEnd(scaleVelocity);
+        if (inputs.fullPage) inputs.fullPage->pinchEnd(scaleVelocity);
         return;
     }
-    settleRasterZoom();
-    const double s = m_zoom.scale();
+    m_settle();
+    MushafZoomController& zoom = m_page.pageZoom();
+    const double s = zoom.scale();
     if (s > 1.02) {
         maybeHandOffAtEdge(s);
     } else {
         // A zoom that ends next to fit snaps back to it.
-        if (!m_zoom.value().isIdentity()) m_zoom.setValue(QTransform());
-        if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(false);
+        if (!zoom.value().isIdentity()) zoom.setValue(QTransform());
+        reportFit();
     }
 }
 
-void MushafPage::maybeHandOffAtEdge(double scale) {
-    if (!m_inputs.onZoomedEdgeSwipe) return;
-    const double dx = m_gestureLastX - m_gestureStartX;
-    const double moved = m_zoom.value().dx() - m_gestureStartTranslationX;
+void MushafPageGestures::maybeHandOffAtEdge(double scale) {
+    const MushafPage::Inputs& inputs = m_page.inputs();
+    if (!inputs.onZoomedEdgeSwipe) return;
+    MushafZoomController& zoom = m_page.pageZoom();
+    const double dx = travel();
+    const double moved = zoom.value().dx() - m_startTranslationX;
     // The finger travelled on while the page stood at its edge, unscaled.
-    if (std::abs(scale - m_gestureStartScale) <= 0.01 && std::abs(dx) >= 64 && std::abs(moved) <= 2) {
-        m_zoom.setValue(QTransform());
-        if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(false);
-        m_inputs.onZoomedEdgeSwipe(dx);
+    if (std::abs(scale - m_startScale) <= 0.01 && std::abs(dx) >= 64 && std::abs(moved) <= 2) {
+        zoom.setValue(QTransform());
+        reportFit();
+        inputs.onZoomedEdgeSwipe(dx);
     }
 }
 
-MushafDoubleTapAction MushafPage::doubleTapAction() const {
-    if (zoomCtrl().scale() > 1.01) return MushafDoubleTapAction::returnToFit;
-    if (m_inputs.onAutoScrollDoubleTap) return MushafDoubleTapAction::toggleAutoScroll;
+MushafDoubleTapAction MushafPageGestures::doubleTapAction() const {
+    if (m_page.zoomCtrl().scale() > 1.01) return MushafDoubleTapAction::returnToFit;
+    if (m_page.inputs().onAutoScrollDoubleTap) return MushafDoubleTapAction::toggleAutoScroll;
     return MushafDoubleTapAction::none;
 }
 
-bool MushafPage::doubleTapChangesView() const {
-    const PrintFullPageController* full = m_inputs.fullPage;
-    return (m_geometry && full && !full->always() && full->target()) ||
-           doubleTapAction() == MushafDoubleTapAction::returnToFit;
+bool MushafPageGestures::hidesFrame() const {
+    const PrintFullPageController* full = m_page.inputs().fullPage;
+    return m_page.fullGeometry() && full && !full->always() && full->target();
 }
 
-void MushafPage::handleDoubleTap() {
-    PrintFullPageController* full = m_inputs.fullPage;
-    if (m_geometry && full && !full->always() && full->target()) {
-        full->animateTo(false);
+bool MushafPageGestures::doubleTapChangesView() const {
+    return hidesFrame() || doubleTapAction() == MushafDoubleTapAction::returnToFit;
+}
+
+void MushafPageGestures::handleDoubleTap() {
+    if (hidesFrame()) {
+        m_page.inputs().fullPage->animateTo(false);
         return;
     }
     switch (doubleTapAction()) {
     case MushafDoubleTapAction::returnToFit:
-        zoomCtrl().setValue(QTransform());
-        if (m_inputs.onZoomChanged) m_inputs.onZoomChanged(false);
+        resetZoom();
+        reportFit();
         break;
     case MushafDoubleTapAction::toggleAutoScroll:
-        m_inputs.onAutoScrollDoubleTap();
+        m_page.inputs().onAutoScrollDoubleTap();
         break;
     case MushafDoubleTapAction::none:
         break;

@@ -43,63 +43,15 @@ void MushafPage::hoverAt(QPointF position) {
                            (atRest.y() - m_imageRect.top()) / m_imageRect.height());
     const MushafAyahRegionRef region = hitTestMushafAyahs(m_ayahs, fraction, m_inputs.page);
     if (!region) return clearHover();
-    const std::optional<AyahHoverTarget> previous = m_hoverTarget.value();
-    m_hoverTarget.set(AyahHoverTarget{region, atRest});
-    const bool fadingIn =
-        m_hoverAnimation.state() == QAbstractAnimation::Running && m_hoverAnimation.endValue().toDouble() == 1.0;
-    // Moving on to another ayah dips the glow a little, so the change reads.
-    const bool otherAyah = previous && previous->region != region;
-    if (otherAyah && m_hoverFade.value() > 0.6) {
-        m_hoverAnimation.stop();
-        m_hoverFade.set(0.6);
-    }
-    // Fade in unless already fading in or shown (a fade out turns back).
-    if ((otherAyah || !fadingIn) && m_hoverFade.value() < 1) {
-        m_hoverAnimation.stop();
-        m_hoverAnimation.setDuration(120);
-        m_hoverAnimation.setStartValue(m_hoverFade.value());
-        m_hoverAnimation.setEndValue(1.0);
-        m_hoverAnimation.start();
-    }
+    m_hover.glowOver(region, atRest);
+}
+
+void MushafPage::repaintOverlay() {
     if (m_overlay) m_overlay->update();
 }
 
-void MushafPage::clearHover() {
-    if (!m_hoverTarget.value()) return;
-    if (m_hoverAnimation.state() == QAbstractAnimation::Running && m_hoverAnimation.endValue().toDouble() == 0.0)
-        return;
-    m_hoverAnimation.stop();
-    m_hoverAnimation.setDuration(160);
-    m_hoverAnimation.setStartValue(m_hoverFade.value());
-    m_hoverAnimation.setEndValue(0.0);
-    // The glow fades out over the ayah it was on, then lets go of it.
-    connect(
-        &m_hoverAnimation, &QVariantAnimation::finished, this,
-        [this] {
-            if (m_hoverFade.value() <= 0) m_hoverTarget.set(std::nullopt);
-            if (m_overlay) m_overlay->update();
-        },
-        Qt::SingleShotConnection);
-    m_hoverAnimation.start();
-}
-
 void MushafPage::highlightChanged() {
-    const std::optional<MushafPageHighlight> h = m_inputs.data ? m_inputs.data->highlight.value() : std::nullopt;
-    if (!h) {
-        m_highlight.reset();
-        m_highlightKey.clear();
-        m_highlightAnimation.stop();
-        if (m_overlay) m_overlay->update();
-        return;
-    }
-    // Every new highlight, even of the same ayah, plays again.
-    const QString key = QStringLiteral("%1:%2-%3-%4").arg(h->surah).arg(h->ayah).arg(m_inputs.page).arg(h->generation);
-    m_highlight = h;
-    if (key == m_highlightKey) return;
-    m_highlightKey = key;
-    m_highlightT = 0;
-    m_highlightAnimation.stop();
-    m_highlightAnimation.start();
+    m_highlight.update(m_inputs.data ? m_inputs.data->highlight.value() : std::nullopt, m_inputs.page);
 }
 
 void MushafPage::recitedChanged() {
@@ -183,16 +135,9 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
     p.save();
     framing.apply(p);
     const QColor accent = MushafChrome::from(*m_palette).accent;
-    if (m_hoverTarget.value() && m_hoverFade.value() > 0)
-        AyahHoverGlowPainter(m_hoverTarget, m_hoverFade, m_inputs.page, m_imageRect, accent).paint(p, size);
+    m_hover.paint(p, size, m_inputs.page, m_imageRect, accent);
     m_recited->paint(p, m_imageRect, m_inputs.page);
-    if (m_highlight) {
-        for (const MushafAyahRegionRef& region : m_ayahs)
-            if (region->surah == m_highlight->surah && region->ayah == m_highlight->ayah) {
-                AyahHighlightPainter(region, m_imageRect, m_inputs.page, m_highlightT).paint(p, size);
-                break;
-            }
-    }
+    m_highlight.paint(p, size, m_ayahs, m_imageRect, m_inputs.page);
     if (const QList<MushafAyahRegionRef> range = rangeRegionsOnPage(); !range.isEmpty())
         AyahRangeHighlightPainter(m_imageRect, m_inputs.page, range).paint(p, size);
     p.restore();

@@ -38,7 +38,7 @@ void MushafPageBody::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     // The first click of the pair was no tap.
     m_pendingTap.stop();
-    m_page->handleDoubleTap();
+    m_page->gestures().handleDoubleTap();
     event->accept();
 }
 
@@ -66,7 +66,7 @@ void MushafPageBody::mouseReleaseEvent(QMouseEvent* event) {
     const std::optional<QPointF> pressAt = std::exchange(m_pressAt, std::nullopt);
     if (event->button() == Qt::LeftButton && pressAt && !std::exchange(m_longPressed, false) &&
         (event->position() - *pressAt).manhattanLength() < 6 && !pinching() && !m_page->m_inputs.inOverview) {
-        if (m_page->doubleTapChangesView()) {
+        if (m_page->gestures().doubleTapChangesView()) {
             m_tapAt = event->position();
             m_tapGlobal = event->globalPosition();
             m_pendingTap.start(QApplication::doubleClickInterval());
@@ -105,7 +105,7 @@ void MushafPageBody::held() {
     // The button must still be down and the page not panned or pinched
     // meanwhile; a pan of a zoomed page is the viewer's and moves it.
     if (!m_pressAt || pinching()) return;
-    if (m_page->interacting() && std::abs(m_page->m_gestureLastX - m_page->m_gestureStartX) >= 6) return;
+    if (m_page->gestures().interacting() && std::abs(m_page->gestures().travel()) >= 6) return;
     m_longPressed = true;
     m_page->longPressAt(*m_pressAt, m_pressGlobal);
 }

@@ -41,7 +41,7 @@ private:
     bool m_longPressed = false;
     QTimer m_hold;
     // A click waiting out the double-click interval (see
-    // MushafPage::doubleTapChangesView).
+    // MushafPageGestures::doubleTapChangesView).
     QTimer m_pendingTap;
     QPointF m_tapAt, m_tapGlobal;
 };

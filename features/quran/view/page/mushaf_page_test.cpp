@@ -199,17 +199,17 @@ TEST_F(MushafPageTest, EachNewHighlightOfTheSameAyahPlaysAgain) {
     const QPointF onAyah = at(*page, 0.5, 34 / 140.0), paper = at(*page, 0.5, 3 / 140.0);
     const QImage before = shot(*page);
     data.highlight.set(MushafPageHighlight{2, 3, 1});
-    EXPECT_EQ(page->highlightKey(), QStringLiteral("2:3-3-1"));
-    ASSERT_SOON(page->highlightProgress() >= 1.0);
+    EXPECT_EQ(page->navigationHighlight().key(), QStringLiteral("2:3-3-1"));
+    ASSERT_SOON(page->navigationHighlight().progress() >= 1.0);
     const QImage lit = shot(*page);
     EXPECT_NE(lit.pixel(onAyah.toPoint()), before.pixel(onAyah.toPoint())) << "the wash is drawn over the page";
     EXPECT_EQ(lit.pixel(paper.toPoint()), before.pixel(paper.toPoint()));
 
     data.highlight.set(MushafPageHighlight{2, 3, 2});
-    EXPECT_EQ(page->highlightKey(), QStringLiteral("2:3-3-2"));
-    EXPECT_LT(page->highlightProgress(), 1.0) << "the fade starts over";
+    EXPECT_EQ(page->navigationHighlight().key(), QStringLiteral("2:3-3-2"));
+    EXPECT_LT(page->navigationHighlight().progress(), 1.0) << "the fade starts over";
     data.highlight.set(std::nullopt);
-    EXPECT_TRUE(page->highlightKey().isEmpty());
+    EXPECT_TRUE(page->navigationHighlight().key().isEmpty());
 }
 
 TEST_F(MushafPageTest, TheRecitedAyahStaysWashedWhileItSoundsAndFadesInOncePerAyah) {
@@ -277,11 +277,11 @@ TEST_F(MushafPageTest, TheSettledZoomFollowsTheTransformAfterItRests) {
     zoom.setValue(QTransform(2.03, 0, 0, 2.03, -150, -100));
     ASSERT_SOON_EQ(page->settledView(), (MushafSettledView{2.0, 3}));
     // Nothing settles while a gesture runs.
-    page->handleInteractionStart({200, 300});
+    page->gestures().start({200, 300});
     zoom.setValue(QTransform(3, 0, 0, 3, -150, -100));
-    QTest::qWait(MushafPage::kSettleMs + 80);
+    QTest::qWait(MushafZoomSettle::kSettleMs + 80);
     EXPECT_EQ(page->settledView().generation, 3);
-    page->handleInteractionEnd(0);
+    page->gestures().end(0);
     ASSERT_SOON_EQ(page->settledView(), (MushafSettledView{3.0, 4}));
     EXPECT_EQ(zoomReports.front(), true);
 }
@@ -302,14 +302,14 @@ TEST_F(MushafPageTest, AWheelZoomThatEndsNextToFitSnapsBack) {
 TEST_F(MushafPageTest, ADoubleTapHidesTheFrameReturnsToFitOrTogglesAutoScroll) {
     int toggles = 0;
     auto plain = make(9);  // no placement: no frame
-    EXPECT_EQ(plain->doubleTapAction(), MushafDoubleTapAction::none);
+    EXPECT_EQ(plain->gestures().doubleTapAction(), MushafDoubleTapAction::none);
     plain->pageZoom().setValue(QTransform(2, 0, 0, 2, -100, -100));
-    EXPECT_EQ(plain->doubleTapAction(), MushafDoubleTapAction::returnToFit);
+    EXPECT_EQ(plain->gestures().doubleTapAction(), MushafDoubleTapAction::returnToFit);
     QTest::mouseDClick(plain->body(), Qt::LeftButton, {}, QPoint(200, 300));
     EXPECT_TRUE(plain->pageZoom().value().isIdentity());
 
     auto scrolling = make(9, [&](MushafPage::Inputs& in) { in.onAutoScrollDoubleTap = [&] { ++toggles; }; });
-    scrolling->handleDoubleTap();
+    scrolling->gestures().handleDoubleTap();
     EXPECT_EQ(toggles, 1);
     // Not while fingers pinch.
     touches.pointerDown(1, 0, {200, 300}, {800, 600}, MushafTouches::Kind::touch);
@@ -323,7 +323,7 @@ TEST_F(MushafPageTest, ADoubleTapHidesTheFrameReturnsToFitOrTogglesAutoScroll) {
     ASSERT_SOON(framed->fullGeometry());
     reveal.animateTo(true);
     ASSERT_SOON(reveal.value() >= 1 && !reveal.isAnimating());
-    framed->handleDoubleTap();
+    framed->gestures().handleDoubleTap();
     EXPECT_FALSE(reveal.target());
     EXPECT_EQ(toggles, 1);
     ASSERT_SOON(reveal.value() <= 0);
@@ -334,22 +334,22 @@ TEST_F(MushafPageTest, APinchOnARevealedFrameMovesTheRevealNotThePage) {
     ASSERT_SOON(page->fullGestures());
     reveal.animateTo(true);
     ASSERT_SOON(reveal.value() >= 1 && !reveal.isAnimating());
-    page->handleInteractionStart({200, 300});
-    page->handleInteractionUpdate({200, 300}, 1.2, 2);
+    page->gestures().start({200, 300});
+    page->gestures().update({200, 300}, 1.2, 2);
     EXPECT_TRUE(reveal.isPinching());
     EXPECT_LT(reveal.value(), 1);
     EXPECT_TRUE(page->pageZoom().value().isIdentity());
-    page->handleInteractionEnd(0);
+    page->gestures().end(0);
     EXPECT_FALSE(reveal.isPinching());
 
     // At rest a pinch is no frame pinch: once past 1.02 it is plain zoom.
     reveal.animateTo(false);
     ASSERT_SOON(reveal.value() <= 0 && !reveal.isAnimating());
-    page->handleInteractionStart({200, 300});
-    page->handleInteractionUpdate({200, 300}, 1.05, 2);
-    page->handleInteractionUpdate({200, 300}, 0.9, 2);
+    page->gestures().start({200, 300});
+    page->gestures().update({200, 300}, 1.05, 2);
+    page->gestures().update({200, 300}, 0.9, 2);
     EXPECT_FALSE(reveal.isPinching());
-    page->handleInteractionEnd(0);
+    page->gestures().end(0);
 }
 
 TEST_F(MushafPageTest, APinchInAtFitThatTheFrameDoesNotTakeDrivesTheOverview) {
@@ -384,12 +384,12 @@ TEST_F(MushafPageTest, APinchInAtFitThatTheFrameDoesNotTakeDrivesTheOverview) {
         });
         QTest::qWait(10);
         if (c.zoomFrom > 1) page->pageZoom().setValue(QTransform::fromScale(c.zoomFrom, c.zoomFrom));
-        page->handleInteractionStart({200, 300});
-        if (c.outFirst) page->handleInteractionUpdate({200, 300}, 1.05, 2);
-        page->handleInteractionUpdate({200, 300}, 0.99, 2);  // too little to tell
-        page->handleInteractionUpdate({200, 300}, 0.9, 2);
-        page->handleInteractionUpdate({200, 300}, 0.8, 2);
-        page->handleInteractionEnd(0);
+        page->gestures().start({200, 300});
+        if (c.outFirst) page->gestures().update({200, 300}, 1.05, 2);
+        page->gestures().update({200, 300}, 0.99, 2);  // too little to tell
+        page->gestures().update({200, 300}, 0.9, 2);
+        page->gestures().update({200, 300}, 0.8, 2);
+        page->gestures().end(0);
         EXPECT_EQ(starts, c.starts);
         EXPECT_EQ(updates, c.updates);
         EXPECT_EQ(ends, c.ends);
@@ -431,9 +431,9 @@ TEST_F(MushafPageTest, AZoomedSwipeThatRanOutOfThePageTurnsIt) {
         SCOPED_TRACE(travel);
         // Zoomed by 2 and already at its right edge.
         page->pageZoom().setValue(QTransform(2, 0, 0, 2, -472, -300));
-        page->handleInteractionStart({100, 300});
-        page->handleInteractionUpdate({100 + travel, 300}, 1, 1);
-        page->handleInteractionEnd(0);
+        page->gestures().start({100, 300});
+        page->gestures().update({100 + travel, 300}, 1, 1);
+        page->gestures().end(0);
     }
     ASSERT_EQ(swipes.size(), 1u);
     EXPECT_EQ(swipes[0], 80);
@@ -552,16 +552,16 @@ TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
         QApplication::sendEvent(body, &move);
     };
     hover(34 / 140.0);
-    ASSERT_SOON(page->hoverFade() >= 1);
-    ASSERT_EQ(page->hoverTarget().value()->region->ayah, 5);
+    ASSERT_SOON(page->hoverGlow().fade() >= 1);
+    ASSERT_EQ(page->hoverGlow().target().value()->region->ayah, 5);
     // Along the same ayah the glow stays full.
     hover(35 / 140.0);
-    EXPECT_EQ(page->hoverFade(), 1);
+    EXPECT_EQ(page->hoverGlow().fade(), 1);
     hover(66 / 140.0);
-    EXPECT_EQ(page->hoverTarget().value()->region->ayah, 6);
-    EXPECT_LE(page->hoverFade(), 0.61);
-    EXPECT_GE(page->hoverFade(), 0.6);
-    ASSERT_SOON(page->hoverFade() >= 1);
+    EXPECT_EQ(page->hoverGlow().target().value()->region->ayah, 6);
+    EXPECT_LE(page->hoverGlow().fade(), 0.61);
+    EXPECT_GE(page->hoverGlow().fade(), 0.6);
+    ASSERT_SOON(page->hoverGlow().fade() >= 1);
     // Just above the page, within the hit tolerance of ink along its top
     // edge, nothing glows: the pointer is off the page.
     auto top = std::make_shared<MushafAyahRegion>(*next);
@@ -577,7 +577,7 @@ TEST_F(MushafPageTest, TheHoverGlowDipsToSixTenthsWhenItMovesToAnotherAyah) {
     QMouseEvent off(QEvent::MouseMove, above, edged->body()->mapToGlobal(above), Qt::NoButton, Qt::NoButton,
                     Qt::NoModifier);
     QApplication::sendEvent(edged->body(), &off);
-    EXPECT_FALSE(edged->hoverTarget().value());
+    EXPECT_FALSE(edged->hoverGlow().target().value());
 }
 
 // ----- selecting an ayah for the tray
@@ -671,11 +671,11 @@ TEST_F(MushafPageSelectionTest, NoAyahGlowsWhileATrayIsOpen) {
     ASSERT_SOON(!page->pageAyahs().isEmpty());
     const QPoint on = at(*page, 0.5, 34 / 140.0).toPoint();
     QTest::mouseMove(page->body(), on);
-    ASSERT_TRUE(page->hoverTarget().value());
+    ASSERT_TRUE(page->hoverGlow().target().value());
     MushafTrayWalk::shared().selected.set(MushafHandOver{2, 9, 9});
-    ASSERT_SOON(!page->hoverTarget().value());
+    ASSERT_SOON(!page->hoverGlow().target().value());
     QTest::mouseMove(page->body(), on + QPoint(2, 0));
-    EXPECT_FALSE(page->hoverTarget().value());
+    EXPECT_FALSE(page->hoverGlow().target().value());
 }
 
 TEST_F(MushafPageSelectionTest, AMedallionIsFoundUnderItsPointOfTheRevealedFrame) {
@@ -722,14 +722,14 @@ TEST_F(MushafPageSelectionTest, AShortWidePageScrollsUnderTheHeaderAndStartsAgai
     page->resize(1000, 560);
     ASSERT_SOON(!page->pageAyahs().isEmpty());
     ASSERT_TRUE(page->landscapeScroll());
-    const double reserve = page->landscapeHeaderReserve();
+    const double reserve = page->landscape().headerReserve();
     EXPECT_GT(reserve, 0);
     // The page is laid out at the full width (metrics 100 × 140) under the
     // header reserve, and runs well past the body.
     EXPECT_DOUBLE_EQ(page->imageRect().width(), 996);
     EXPECT_NEAR(page->imageRect().height(), 996 * 1.4, 1e-6);
     EXPECT_EQ(page->viewer()->y(), qRound(reserve));
-    const double most = page->landscapeMaxOffset();
+    const double most = page->landscape().maxOffset();
     EXPECT_NEAR(most, reserve + 8 + 996 * 1.4 + 4 - 560, 1.0);
 
     const auto wheel = [&](int notches) {
@@ -742,18 +742,18 @@ TEST_F(MushafPageSelectionTest, AShortWidePageScrollsUnderTheHeaderAndStartsAgai
         return e.isAccepted();
     };
     EXPECT_TRUE(wheel(5));
-    EXPECT_DOUBLE_EQ(page->landscapeOffset(), 300);
+    EXPECT_DOUBLE_EQ(page->landscape().offset(), 300);
     EXPECT_EQ(page->viewer()->y(), qRound(reserve - 300));
     // Past the end the scroll stops, and the wheel goes on to the pager.
     EXPECT_TRUE(wheel(100));
-    EXPECT_DOUBLE_EQ(page->landscapeOffset(), most);
+    EXPECT_DOUBLE_EQ(page->landscape().offset(), most);
     EXPECT_FALSE(wheel(1));
 
     // A tray open on this page hears how far the page moved since.
     MushafTrayWalk& walk = MushafTrayWalk::shared();
     walk.selected.set(MushafHandOver{2, 7, 7});
     const int before = walk.scrolls.value();
-    page->setLandscapeOffset(most - 120);
+    page->landscape().setOffset(most - 120);
     EXPECT_EQ(walk.scrolls.value(), before + 1);
     EXPECT_EQ(walk.scrolledPage(), 7);
     EXPECT_DOUBLE_EQ(walk.scrolledBy(), -120);
@@ -762,14 +762,14 @@ TEST_F(MushafPageSelectionTest, AShortWidePageScrollsUnderTheHeaderAndStartsAgai
     // Zoomed in, or with two fingers down, the page does not scroll.
     page->pageZoom().setValue(QTransform::fromScale(2, 2));
     wheel(-2);
-    EXPECT_DOUBLE_EQ(page->landscapeOffset(), most - 120);
+    EXPECT_DOUBLE_EQ(page->landscape().offset(), most - 120);
     page->pageZoom().setValue(QTransform());
 
     // Another page opens at its top.
     MushafPage::Inputs next = page->inputs();
     next.page = 8;
     page->setInputs(std::move(next));
-    EXPECT_EQ(page->landscapeOffset(), 0);
+    EXPECT_EQ(page->landscape().offset(), 0);
     EXPECT_EQ(page->viewer()->y(), qRound(reserve));
 }
 
@@ -804,7 +804,7 @@ TEST_F(MushafPageSelectionTest, OnlyASingleShortWidePageScrollsByItself) {
     auto bare = make(7);
     bare->resize(1000, 560);
     ASSERT_SOON(!bare->pageAyahs().isEmpty());
-    EXPECT_EQ(bare->landscapeHeaderReserve(), 0);
+    EXPECT_EQ(bare->landscape().headerReserve(), 0);
     EXPECT_EQ(bare->viewer()->y(), 0);
     EXPECT_DOUBLE_EQ(bare->imageRect().top(), 8);
 }

@@ -4,17 +4,12 @@
 
 #include "features/quran_base/view/regions/ayah_highlight_painters.h"
 
-#include <QEasingCurve>
 #include <QSizeF>
 
 MushafRecitedLayer::MushafRecitedLayer(std::function<void()> repaint, QObject* parent)
     : QObject(parent), m_repaint(std::move(repaint)) {
-    m_fade.setStartValue(0.0);
-    m_fade.setEndValue(1.0);
-    m_fade.setDuration(kFadeMs);
-    m_fade.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_t = v.toDouble();
+    mushaf_page_parts::easeOutFade(m_fade, kFadeMs, this, [this](double t) {
+        m_t = t;
         if (m_repaint) m_repaint();
     });
 }

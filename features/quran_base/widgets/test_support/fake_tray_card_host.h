@@ -45,13 +45,33 @@ public:
         scroll->setWidget(body);
         return scroll;
     }
-    QLabel* label(const QString& text, QColor, qreal, int, QWidget* parent) override {
+    QLabel* label(const QString& text, QColor, qreal, int, QWidget* parent, bool) override {
         return new QLabel(text, parent);
     }
     QLabel* studyText(const QString& text, const AppTextStyle&, QWidget* parent) override {
         return new QLabel(text, parent);
     }
     bool loading(const QString& name) const override { return running.contains(name); }
+    TrayCardLoad load(const QString& name) const override {
+        TrayCardLoad state;
+        state.loading = running.contains(name);
+        state.missing = state.failed = missing.contains(name);
+        state.answered = !state.loading;
+        if (!state.loading && !state.failed) {
+            state.data = answers.value(name);
+            state.count = counts.value(name);
+        }
+        return state;
+    }
+    QString ayahText() const override { return text; }
+    QString surahName(int surah) const override { return QStringLiteral("سورة %1").arg(surah); }
+    void openAyah(int surah, int ayah) override { opened.append({surah, ayah}); }
+    QCoro::Task<QList<QPair<int, int>>> topicAyahs(qint64 topicId) override {
+        asked << topicId;
+        if (!topics) co_return QList<QPair<int, int>>{};
+        QCoro::Task<QList<QPair<int, int>>> task = topics(topicId);
+        co_return co_await std::move(task);
+    }
     QWidget* heading(const TrayCardHeading& heading, QWidget* parent) override {
         expandOffered = static_cast<bool>(heading.onExpand);
         auto* w = new QWidget(parent);
@@ -76,7 +96,14 @@ public:
     void pushRoute(const QString& route, const QVariantMap& arguments) override { pushed.append({route, arguments}); }
 
     QHash<QString, QVariant> answers;
+    QHash<QString, int> counts;
     QSet<QString> running;
+    // Loads whose store is not on this device.
+    QSet<QString> missing;
+    QString text = QStringLiteral("اللَّهُ لَا إِلَٰهَ إِلَّا هُوَ");
+    QList<QPair<int, int>> opened;
+    std::function<QCoro::Task<QList<QPair<int, int>>>(qint64)> topics;
+    QList<qint64> asked;
     bool routes = false;
     bool expandOffered = false;
     QList<std::function<void()>> taps;

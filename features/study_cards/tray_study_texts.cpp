@@ -1,4 +1,4 @@
-#include "features/quran/tray/tray_study_texts.h"
+#include "features/study_cards/tray_study_texts.h"
 
 #include "core/l10n/numerals.h"
 

@@ -1,6 +1,6 @@
-#include "features/quran/tray/tray_card_texts.h"
+#include "features/study_cards/tray_card_texts.h"
 
-#include "features/quran/tray/tray_rows.h"
+#include "features/study_cards/study_nouns.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ TEST(TrayCardTexts, IrabAndDifficultIrabTexts) {
     EXPECT_EQ(traySarfBooks({alone, shared, alone, unnamed}),
               (QStringList{QStringLiteral("كتاب أ"), QStringLiteral("كتاب ب")}));
 
-    const QList<AyahReaderSection> sections = traySarfSections({alone, shared, unnamed});
+    const QList<TrayCardSection> sections = traySarfSections({alone, shared, unnamed});
     ASSERT_EQ(sections.size(), 3);
     EXPECT_EQ(sections[0].source, QStringLiteral("كتاب أ، مؤلف"));
     EXPECT_FALSE(sections[0].heading);
@@ -79,7 +79,7 @@ TEST(TrayCardTexts, GlossesGroupByTheWordAsReadAndDropRepeats) {
     EXPECT_EQ(groups[1].word, QStringLiteral("رَيْبَ"));
     EXPECT_EQ(groups[1].glosses.size(), 1);
 
-    const QList<AyahReaderSection> sections = trayMeaningSections(groups);
+    const QList<TrayCardSection> sections = trayMeaningSections(groups);
     ASSERT_EQ(sections.size(), 3);
     EXPECT_EQ(sections[0].heading, QStringLiteral("الكِتَابُ"));
     EXPECT_EQ(sections[0].source, QStringLiteral("كتاب أ"));
@@ -137,7 +137,7 @@ TEST(TrayCardTexts, TenReadingsShowEachWordsTierOnceAndCountEveryEntry) {
 
     EXPECT_EQ(trayQiraatWordLabel(words[0]), QStringLiteral("﴿ كلمة ﴾"));
     EXPECT_EQ(trayQiraatWordLabel(words[1]), QStringLiteral("﴿ كلمة تليها ﴾ مع ما بعدها"));
-    const QList<AyahReaderSection> sections = trayQiraatAshrSections(words.mid(0, 1));
+    const QList<TrayCardSection> sections = trayQiraatAshrSections(words.mid(0, 1));
     ASSERT_EQ(sections.size(), 1);
     EXPECT_EQ(sections[0].heading, QStringLiteral("﴿ كلمة ﴾"));
     EXPECT_EQ(sections[0].body, QStringLiteral("(قراءة قالون) قالون ومن معه: بالإمالة\n\nالباقون: بالفتح"));
@@ -170,7 +170,7 @@ TEST(TrayCardTexts, GroupedReadingsReadByWordWithTheirHeadings) {
         {QString(), QStringLiteral("بالصاد"), QString()},
     };
     EXPECT_EQ(trayQiraatWordCount({}, entries), 2);
-    const QList<AyahReaderSection> sections = trayQiraatGroupedSections(entries);
+    const QList<TrayCardSection> sections = trayQiraatGroupedSections(entries);
     ASSERT_EQ(sections.size(), 2);
     EXPECT_EQ(sections[0].heading, QStringLiteral("﴿ ملك ﴾"));
     EXPECT_EQ(sections[0].body, QStringLiteral("بالألف\nعاصم، الكسائي\n\nبغير ألف\nنافع"));

@@ -5,7 +5,7 @@
 #include "data/study/study_extras_repository.h"
 #include "data/study_json/qiraat_repository.h"
 #include "data/study_json/sayings_repository.h"
-#include "features/quran/cards/ayah_card_reader_screen.h"
+#include "features/quran_base/widgets/tray_card.h"
 #include "features/study_cards/study_note_card.h"
 
 #include <QList>
@@ -28,11 +28,11 @@ QString trayIrabCredit();
 QStringList traySarfBooks(const QList<SarfEntry>& entries);
 // "الآيات من <first> إلى <last>" for an entry shared by several ayahs.
 std::optional<QString> traySarfPassage(const SarfEntry& entry);
-QList<AyahReaderSection> traySarfSections(const QList<SarfEntry>& entries);
+QList<TrayCardSection> traySarfSections(const QList<SarfEntry>& entries);
 
 // A balagha note's source: its own, else its book; none without either.
 std::optional<QString> trayBalaghaSource(const BalaghaNote& note);
-QList<AyahReaderSection> trayBalaghaSections(const QList<BalaghaNote>& notes);
+QList<TrayCardSection> trayBalaghaSections(const QList<BalaghaNote>& notes);
 
 // The glosses of an ayah's words, one group per word: spellings that differ
 // only in short vowels or tatweel meet, a gloss repeating the same book and
@@ -44,7 +44,7 @@ struct TrayMeaningGroup {
 QList<TrayMeaningGroup> trayMeaningGroups(const QList<WordMeaning>& meanings);
 // The short book name on a gloss's chip.
 QString trayMeaningBookChip(const std::optional<QString>& bookName);
-QList<AyahReaderSection> trayMeaningSections(const QList<TrayMeaningGroup>& groups);
+QList<TrayCardSection> trayMeaningSections(const QList<TrayMeaningGroup>& groups);
 
 // The description of a corpus word or segment from its part of speech and
 // features.
@@ -63,8 +63,8 @@ std::optional<QString> trayReadingTierLabel(const WordReading& reading);
 // The number of words the card counts: every ten-readings entry once, else
 // the distinct words of the grouped entries.
 int trayQiraatWordCount(const QList<QiraaAshrWord>& ashr, const QList<QiraaEntry>& entries);
-QList<AyahReaderSection> trayQiraatAshrSections(const QList<QiraaAshrWord>& words);
-QList<AyahReaderSection> trayQiraatGroupedSections(const QList<QiraaEntry>& entries);
+QList<TrayCardSection> trayQiraatAshrSections(const QList<QiraaAshrWord>& words);
+QList<TrayCardSection> trayQiraatGroupedSections(const QList<QiraaEntry>& entries);
 
 // The gharib words' level as an ordinal ("الأول" …), plain digits past four.
 QString trayNuzhaLevel(int level);

@@ -1,4 +1,4 @@
-#include "features/quran/tray/tray_card_texts.h"
+#include "features/study_cards/tray_card_texts.h"
 
 #include "core/l10n/numerals.h"
 #include "data/library/library_packs.h"
@@ -42,10 +42,10 @@ std::optional<QString> traySarfPassage(const SarfEntry& entry) {
                               .arg(entry.toAyah.value_or(*entry.fromAyah)));
 }
 
-QList<AyahReaderSection> traySarfSections(const QList<SarfEntry>& entries) {
-    QList<AyahReaderSection> sections;
+QList<TrayCardSection> traySarfSections(const QList<SarfEntry>& entries) {
+    QList<TrayCardSection> sections;
     for (const SarfEntry& e : entries) {
-        AyahReaderSection s;
+        TrayCardSection s;
         s.body = StudyTextUtils::stripHtml(e.text);
         s.heading = traySarfPassage(e);
         if (filled(e.bookName))
@@ -61,10 +61,10 @@ std::optional<QString> trayBalaghaSource(const BalaghaNote& note) {
     return std::nullopt;
 }
 
-QList<AyahReaderSection> trayBalaghaSections(const QList<BalaghaNote>& notes) {
-    QList<AyahReaderSection> sections;
+QList<TrayCardSection> trayBalaghaSections(const QList<BalaghaNote>& notes) {
+    QList<TrayCardSection> sections;
     for (const BalaghaNote& n : notes) {
-        AyahReaderSection s;
+        TrayCardSection s;
         s.body = StudyTextUtils::stripHtml(n.text);
         s.source = trayBalaghaSource(n);
         sections << s;
@@ -102,11 +102,11 @@ QString trayMeaningBookChip(const std::optional<QString>& bookName) {
     return *bookName;
 }
 
-QList<AyahReaderSection> trayMeaningSections(const QList<TrayMeaningGroup>& groups) {
-    QList<AyahReaderSection> sections;
+QList<TrayCardSection> trayMeaningSections(const QList<TrayMeaningGroup>& groups) {
+    QList<TrayCardSection> sections;
     for (const TrayMeaningGroup& g : groups)
         for (const WordMeaning& m : g.glosses) {
-            AyahReaderSection s;
+            TrayCardSection s;
             s.heading = g.word;
             s.body = m.meaning;
             QStringList source;
@@ -158,8 +158,8 @@ int trayQiraatWordCount(const QList<QiraaAshrWord>& ashr, const QList<QiraaEntry
     return static_cast<int>(words.size());
 }
 
-QList<AyahReaderSection> trayQiraatAshrSections(const QList<QiraaAshrWord>& words) {
-    QList<AyahReaderSection> sections;
+QList<TrayCardSection> trayQiraatAshrSections(const QList<QiraaAshrWord>& words) {
+    QList<TrayCardSection> sections;
     for (const QiraaAshrWord& w : words) {
         QStringList rows;
         for (const QiraaAshrRow& r : w.rows)
@@ -167,7 +167,7 @@ QList<AyahReaderSection> trayQiraatAshrSections(const QList<QiraaAshrWord>& word
                          ? QCoreApplication::translate("TrayCardTexts", "(قراءة قالون)") + QLatin1Char(' ')
                          : QString()) +
                         r.readers + QStringLiteral(": ") + r.text;
-        AyahReaderSection s;
+        TrayCardSection s;
         s.heading = trayQiraatWordLabel(w);
         s.body = rows.join(QStringLiteral("\n\n"));
         sections << s;
@@ -175,8 +175,8 @@ QList<AyahReaderSection> trayQiraatAshrSections(const QList<QiraaAshrWord>& word
     return sections;
 }
 
-QList<AyahReaderSection> trayQiraatGroupedSections(const QList<QiraaEntry>& entries) {
-    QList<AyahReaderSection> sections;
+QList<TrayCardSection> trayQiraatGroupedSections(const QList<QiraaEntry>& entries) {
+    QList<TrayCardSection> sections;
     for (const QiraatWordGroup& g : groupQiraatReadings(entries)) {
         QStringList texts;
         for (const QiraatReadingGroup& r : g.readings) {
@@ -185,7 +185,7 @@ QList<AyahReaderSection> trayQiraatGroupedSections(const QList<QiraaEntry>& entr
                 if (!h.isEmpty()) headings << h;
             texts << r.text + QLatin1Char('\n') + headings.join(QStringLiteral("، "));
         }
-        AyahReaderSection s;
+        TrayCardSection s;
         s.heading = QStringLiteral("﴿ ") + g.word + QStringLiteral(" ﴾");
         s.body = texts.join(QStringLiteral("\n\n"));
         sections << s;
