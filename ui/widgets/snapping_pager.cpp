@@ -125,14 +125,23 @@ void SnappingPager::relayout() {
     const double w = leafWidth();
     const double left = (width() - w) / 2;
     const double sign = directionSign();
+    // Every leaf takes the pixels the leaf at rest in view covers (its place
+    // rounded outward), moved by whole pixels, and the leaves stand a whole
+    // number of those apart: rounded outward where each stood, a leaf at
+    // another fraction came out a pixel wider than the one in view, so what
+    // it drew beside the view no longer fitted once it was there.
+    const QRectF atRest(left, 0, w, height());
+    const int step = atRest.toAlignedRect().width();
     for (const Slot& s : m_slots) {
         if (s.index < 0) {
             s.widget->hide();
             continue;
         }
-        const QRectF natural(left + sign * (s.index - m_position) * w, 0, w, height());
+        const QRectF natural(left + sign * (s.index - m_position) * step, 0, w, height());
         const QRectF placed = leafGeometry ? leafGeometry(s.index, natural) : natural;
-        s.widget->setGeometry(placed.toAlignedRect());
+        const QRectF restPlaced = leafGeometry ? leafGeometry(s.index, atRest) : atRest;
+        const QPointF shift = placed.topLeft() - restPlaced.topLeft();
+        s.widget->setGeometry(restPlaced.toAlignedRect().translated(qRound(shift.x()), qRound(shift.y())));
         s.widget->show();
     }
 }

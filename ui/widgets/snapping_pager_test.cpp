@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -66,6 +67,45 @@ TEST(SnappingPagerTest, LeavesAreAFractionOfTheWidthAndTheNextEntersFromTheReadi
     p->leafGeometry = [](int, const QRectF& natural) { return natural.adjusted(10, 10, -10, -10); };
     p->relayout();
     EXPECT_EQ(p->leafAt(601)->geometry(), QRect(140, 10, 720, 580));
+}
+
+// A reader's pager is 1 / 0.74 times its view, so its leaves stand at
+// fractional places. The leaf at rest in view covers its place rounded
+// outward, and every other leaf, beside it or moving, keeps that size at
+// whole-pixel steps from it: what a neighbour drew ahead fits once it comes
+// into view, and nothing of a neighbour shows in the view at rest.
+TEST(SnappingPagerTest, EveryLeafKeepsTheSizeOfTheLeafInViewAtFractionalPlaces) {
+    Fixture f;
+    auto p = std::make_unique<SnappingPager>(604, 0.74, f.leaves(), 200);
+    p->setLayoutDirection(Qt::RightToLeft);
+    for (const int view : {1100, 1000, 1600, 1366}) {
+        SCOPED_TRACE(view);
+        p->resize(int(std::lround(view / 0.74)), 800);
+        p->show();
+        p->jumpTo(200);
+        const double w = p->leafWidth(), left = (p->width() - w) / 2;
+        const QRect inView = QRectF(left, 0, w, 800).toAlignedRect();
+        EXPECT_EQ(p->leafAt(200)->geometry(), inView) << "at rest";
+        auto sizes = [&] {
+            QList<QSize> out;
+            for (QWidget* leaf : p->leaves())
+                if (leaf->isVisibleTo(p.get())) out.append(leaf->size());
+            return out;
+        };
+        const QList<QSize> three{inView.size(), inView.size(), inView.size()};
+        EXPECT_EQ(sizes(), three) << "at rest";
+        EXPECT_EQ(p->leafAt(201)->geometry().right() + 1, inView.left()) << "the next leaf ends where the view begins";
+        EXPECT_EQ(p->leafAt(199)->geometry().left(), inView.right() + 1);
+        // Part way through a drag, the row between two leaves.
+        QTest::mousePress(p.get(), Qt::LeftButton, {}, QPoint(700, 400));
+        for (int x = 690; x >= 400; x -= 37) QTest::mouseMove(p.get(), QPoint(x, 400));
+        EXPECT_NE(p->position(), std::round(p->position())) << "the drag moved the row";
+        EXPECT_EQ(sizes(), three) << "moving, at " << p->position();
+        QTest::mouseRelease(p.get(), Qt::LeftButton, {}, QPoint(400, 400));
+        p->jumpTo(201);
+        EXPECT_EQ(p->leafAt(201)->geometry(), inView) << "at rest, one leaf on";
+        EXPECT_EQ(sizes(), three) << "at rest, one leaf on";
+    }
 }
 
 TEST(SnappingPagerTest, AnAnimatedMoveReportsItsLeavesAndEndsTheScroll) {

@@ -101,12 +101,12 @@ private:
 
 // The page vector compile service, one per process: compiled page bytes
 // (sentinel colours) by asset path, shared by concurrent requests, kept up to
-// 24 MiB least recently used first out, the opening pages 1 and 2 read
+// 12 MiB least recently used first out, the opening pages 1 and 2 read
 // precompiled and never evicted.
 class MushafSvg {
 public:
     using AssetReader = std::function<QByteArray(const QString& asset, bool evict)>;
-    static constexpr qint64 kCompiledBudget = 25165824;
+    static constexpr qint64 kCompiledBudget = 12582912;
 
     explicit MushafSvg(AssetReader reader = {}, MushafSvgWorker::CompileStep step = {});
 

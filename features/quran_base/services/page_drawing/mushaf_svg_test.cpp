@@ -243,8 +243,9 @@ TEST(MushafSvg, OpeningPagesComePrecompiledOrFallBackAndAreNeverEvicted) {
 
 TEST(MushafSvg, LeastRecentlyUsedPagesLeaveFirst) {
     ServiceWorld world;
-    const qsizetype tenMiB = 10 * 1024 * 1024;
-    world.paced.answer = [tenMiB](const MushafCompileRequest&) { return QByteArray(tenMiB, 'x'); };
+    // Two pages fit the budget, three do not.
+    const qsizetype page = MushafSvg::kCompiledBudget * 5 / 12;
+    world.paced.answer = [page](const MushafCompileRequest&) { return QByteArray(page, 'x'); };
     MushafSvg service(world.assetReader(), world.paced.step());
     ReleaseAll unblock{world.paced};
     world.paced.permits.release(10);

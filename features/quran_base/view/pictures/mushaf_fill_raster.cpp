@@ -293,6 +293,28 @@ Coverage& coverage() {
     return c;
 }
 
+// The box of an outline's points, read from them alone. The path's own
+// controlPointRect() and boundingRect() work theirs out on first use and
+// keep it inside the path's data, which every palette's picture of a page
+// shares: two threads asking at once can find the box marked as worked out
+// before it is, and an outline would be left out. Snapshots are drawn on
+// workers and on the interface thread together, so nothing here writes into
+// a path.
+QRectF controlBox(const QPainterPath& path) {
+    const int n = path.elementCount();
+    if (n == 0) return {};
+    const QPainterPath::Element& first = path.elementAt(0);
+    double left = first.x, right = first.x, top = first.y, bottom = first.y;
+    for (int i = 1; i < n; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        left = std::min(left, e.x);
+        right = std::max(right, e.x);
+        top = std::min(top, e.y);
+        bottom = std::max(bottom, e.y);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 }  // namespace
 
 void fillMushafPicture(const MushafPicture& picture, QImage& image, const QTransform& toImage) {
@@ -327,7 +349,7 @@ void fillMushafPicture(const MushafPicture& picture, QImage& image, const QTrans
         const MushafPictureFill& fill = picture.fills[i];
         const quint32 colour = qPremultiply(fill.colour);
         if (qAlpha(colour) == 0 || fill.path.isEmpty()) continue;
-        const QRectF box = toImage.mapRect(fill.path.controlPointRect());
+        const QRectF box = toImage.mapRect(controlBox(fill.path));
         const double left = std::max(0.0, std::floor(box.left())), top = std::max(0.0, std::floor(box.top()));
         const double right = std::min(double(W), std::ceil(box.right()));
         const double bottom = std::min(double(H), std::ceil(box.bottom()));
@@ -341,15 +363,24 @@ void fillMushafPicture(const MushafPicture& picture, QImage& image, const QTrans
     drawImagesUpTo(picture.fills.size());
 }
 
+void releaseMushafFillScratch() { coverage() = Coverage(); }
+
 bool mushafPictureCoversImage(const MushafPicture& picture, const QSize& size, const QTransform& toImage) {
     if (picture.fills.empty() || toImage.type() > QTransform::TxScale) return false;
     if (!picture.images.empty() && picture.images.front().order == 0) return false;
     const MushafPictureFill& first = picture.fills.front();
     if (qAlpha(first.colour) != 255) return false;
-    const QRectF bounds = first.path.controlPointRect();
-    QPainterPath rect;
-    rect.addRect(bounds);
-    rect.setFillRule(first.path.fillRule());
-    if (!(rect == first.path)) return false;
+    // A rectangle as addRect() writes it: a move to its top left, then
+    // lines round it back there. Read point by point (see controlBox).
+    const QPainterPath& path = first.path;
+    const QRectF bounds = controlBox(path);
+    const QPointF corners[] = {bounds.topLeft(), bounds.topRight(), bounds.bottomRight(), bounds.bottomLeft(),
+                               bounds.topLeft()};
+    if (path.elementCount() != 5) return false;
+    for (int i = 0; i < 5; ++i) {
+        const QPainterPath::Element& e = path.elementAt(i);
+        if (e.type != (i == 0 ? QPainterPath::MoveToElement : QPainterPath::LineToElement) || QPointF(e) != corners[i])
+            return false;
+    }
     return toImage.mapRect(bounds).contains(QRectF(QPointF(0, 0), QSizeF(size)));
 }

@@ -14,6 +14,11 @@
 // Other image formats are drawn with QPainter throughout.
 void fillMushafPicture(const MushafPicture& picture, QImage& image, const QTransform& toImage);
 
+// The calling thread's scratch memory for outlines, sized by the largest
+// one it filled (a whole page's paper), given back: a worker calls it once
+// its page is drawn. The next fill on the thread makes it again.
+void releaseMushafFillScratch();
+
 // Whether the picture's first outline alone paints every pixel of an image
 // of `size` opaquely (the paper of a page drawn whole): what was in the image
 // before then cannot show, and it need not be cleared first.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <latch>
+#include <thread>
 
 namespace {
 
@@ -158,6 +160,51 @@ TEST(MushafFillRaster, LeavesTheOldPixelsOnlyWhereThePaperHidesThemAll) {
     MushafPicture ring = glyphPage();
     ring.fills.erase(ring.fills.begin());  // the first fill is a glyph
     EXPECT_FALSE(mushafPictureCoversImage(ring, size, QTransform::fromScale(2.5, 2.5)));
+}
+
+// Snapshots of one page are drawn on the interface thread and on workers at
+// once, from pictures whose outlines share their data (every palette of a
+// page shares them). Freshly decoded outlines have worked out nothing yet:
+// a drawing must read them without writing anything into them, or one
+// thread can find what the other is still working out, and leave an outline
+// out of the page.
+TEST(MushafFillRaster, TwoThreadsDrawingSharedFreshOutlinesDrawWhatOneDoes) {
+    // Many outlines of many points each, over small boxes: most of the time
+    // goes to reading the points, where the threads meet.
+    const auto page = [] {
+        MushafPicture picture;
+        picture.size = QSizeF(400, 560);
+        for (int i = 0; i < 200; ++i) {
+            const double x = 4 + (i % 20) * 19.5, y = 6 + (i / 20) * 54.0;
+            QPainterPath zigzag;
+            zigzag.moveTo(x, y);
+            for (int k = 0; k < 3000; ++k) zigzag.lineTo(x + (k % 7) * 1.7, y + (k % 11) * 1.3 + (k % 2) * 0.4);
+            zigzag.closeSubpath();
+            picture.fills.push_back({zigzag, i % 2 ? 0xFF1A1A1AU : 0xFFB8860BU});
+        }
+        return picture;
+    };
+    const QSize size(400, 560);
+    const QTransform scale;
+    const QImage expected = drawn(page(), size, scale, false);
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const MushafPicture one = page();
+        const MushafPicture two = one;  // shares the outlines' data
+        QImage first(size, QImage::Format_ARGB32_Premultiplied);
+        first.fill(Qt::transparent);
+        QImage second = first.copy();
+        std::latch start(2);
+        std::thread other([&] {
+            start.arrive_and_wait();
+            fillMushafPicture(two, second, scale);
+        });
+        start.arrive_and_wait();
+        fillMushafPicture(one, first, scale);
+        other.join();
+        ASSERT_TRUE(first == expected) << "an outline left out on this thread";
+        ASSERT_TRUE(second == expected) << "an outline left out on the other";
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/frame_scheduler/frame_scheduler.h"
 
 #include <QTimer>
+#include <QtConcurrent>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -39,6 +40,19 @@ qint64 estimatedBytes(const MushafPicture& picture) {
 void returnFreeMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
+#endif
+}
+
+// Blocks of a megabyte and more (a page's snapshots, outlines and compiled
+// bytes) are mapped each on its own, so one freed goes back to the system at
+// once. Left to itself the allocator raises that bound to the largest block
+// freed so far, and from then on serves such blocks from the heap, where a
+// page's give-back leaves holes the next pages do not fill: a hundred pages
+// with the bars hidden took the process past 200 MiB.
+void mapLargeBlocksApart() {
+#ifdef __GLIBC__
+    static const bool set = mallopt(M_MMAP_THRESHOLD, 1024 * 1024) != 0;
+    (void)set;
 #endif
 }
 
@@ -87,9 +101,17 @@ void MushafPageRef::release() {
 MushafPagePictures::MushafPagePictures(MushafSvg& compiled)
     : m_compiled(compiled), m_pins(std::make_shared<mushaf_pictures_detail::Pins>()),
       m_alive(std::make_shared<bool>(true)), m_release(new QTimer(this)) {
+    mapLargeBlocksApart();
     m_release->setSingleShot(true);
     m_release->setInterval(kReleaseDelayMs);
     connect(m_release, &QTimer::timeout, this, [this] { releaseIfUnused(); });
+    m_trim = new QTimer(this);
+    m_trim->setSingleShot(true);
+    m_trim->setInterval(kTrimDelayMs);
+    connect(m_trim, &QTimer::timeout, this, [this] {
+        ++m_trims;
+        (void)QtConcurrent::run(returnFreeMemory);
+    });
     m_pins->emptied = [this] { noteUnpinned(); };
 }
 
@@ -254,6 +276,7 @@ void MushafPagePictures::evictDown() {
         const std::optional<int> page = pageOfKey(key);
         return m_focus && page && std::abs(*page - *m_focus) > kNearPages;
     };
+    bool dropped = false;
     for (auto it = m_pictures.begin(); it != m_pictures.end();) {
         const bool over = int(m_pictures.size()) > kUnpinnedLimit || m_residentBytes > m_budget;
         if (m_pins->counts.contains(it->key) || (!over && !far(it->key))) {
@@ -263,7 +286,12 @@ void MushafPagePictures::evictDown() {
         m_residentBytes -= it->bytes;
         m_index.remove(it->key);
         it = m_pictures.erase(it);
+        dropped = true;
     }
+    // The pages a reader has left behind: what they took goes back to the
+    // system a moment later, off the interface thread, or the process keeps
+    // growing while the reader stays open.
+    if (dropped && !m_trim->isActive()) m_trim->start();
 }
 
 void MushafPagePictures::evict() {

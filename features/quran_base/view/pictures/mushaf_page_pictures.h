@@ -76,9 +76,11 @@ class MushafPagePictures : public QObject {
 public:
     static constexpr int kUnpinnedLimit = 40;
     static constexpr qint64 kResidentBudget = 40 * 1024 * 1024;
-    static constexpr int kNearPages = 8;
+    // The leaf in view and the leaves beside it, in a spread too.
+    static constexpr int kNearPages = 4;
     static constexpr int kReleaseDelayMs = 1500;
     static constexpr int kIdleGateMs = 250;
+    static constexpr int kTrimDelayMs = 1000;
 
     explicit MushafPagePictures(MushafSvg& compiled);
     // Keeps the compile service alive for as long as the store.
@@ -114,6 +116,9 @@ public:
     qint64 residentBytes() const { return m_residentBytes; }
     // How often everything was given back since the store was made.
     int releases() const { return m_releases; }
+    // How often free memory went back to the system after pages were let go
+    // while the reader stayed open.
+    int trims() const { return m_trims; }
     // Tests stretch the idle gate's timer to see it hold.
     void setGateTimeoutForTesting(int ms) { m_gateTimeoutMs = ms; }
     // Tests shorten the wait before a give-back and shrink the budget to
@@ -158,6 +163,8 @@ private:
     int m_releases = 0;
     std::optional<int> m_focus;
     QTimer* m_release = nullptr;
+    QTimer* m_trim = nullptr;
+    int m_trims = 0;
     int m_gateTimeoutMs = kIdleGateMs;
 };
 

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace pictures_fixture;
@@ -184,13 +186,32 @@ TEST_F(MushafPagePicturesTest, PagesAwayFromTheFocusWaitForIdleOrTheFocus) {
     // Without an idle moment, the 250 ms timer does it.
     store.setGateTimeoutForTesting(MushafPagePictures::kIdleGateMs);
     FrameScheduler::instance().holdForTesting(true);
-    QFuture<void> late = store.warm(asset(20), inks);
+    QFuture<void> late = store.warm(asset(17), inks);
     ASSERT_TRUE(settle([&] { return store.waitingAtGate() == 1; }));
     EXPECT_TRUE(settle([&] { return late.isFinished(); }, 3000));
     FrameScheduler::instance().runPending(FrameScheduler::Kind::idle);  // finds nothing left to open
     FrameScheduler::instance().holdForTesting(false);
     EXPECT_EQ(store.waitingAtGate(), 0);
     EXPECT_EQ(store.residentKeys().size(), 4);
+}
+
+// Turning on lets go of the pages left behind, and a moment later what they
+// took goes back to the system, with the reader still open; pages kept near
+// the focus ask for nothing.
+TEST_F(MushafPagePicturesTest, PagesLeftBehindAreLetGoAndTheirMemoryGivenBack) {
+    const MushafPageInks inks = mushafInks(paletteById("default_light"));
+    store.focusOn(30);
+    for (int page = 30; page <= 32; ++page) {
+        QFuture<void> warmed = store.warm(asset(page), inks);
+        ASSERT_TRUE(settle([&] { return warmed.isFinished(); }, 3000));
+    }
+    store.focusOn(31);
+    QTest::qWait(MushafPagePictures::kTrimDelayMs + 200);
+    EXPECT_EQ(store.trims(), 0) << "nothing was let go";
+    store.focusOn(30 + MushafPagePictures::kNearPages + 2);
+    EXPECT_FALSE(store.isResident(mushafPictureKey(asset(30), inks)));
+    EXPECT_TRUE(store.isResident(mushafPictureKey(asset(32), inks)));
+    EXPECT_TRUE(settle([&] { return store.trims() == 1; }, MushafPagePictures::kTrimDelayMs + 2000));
 }
 
 TEST_F(MushafPagePicturesTest, MemoryPressureAlsoGivesBackRasterSnapshots) {

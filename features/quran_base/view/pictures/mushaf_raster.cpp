@@ -5,8 +5,10 @@
 #include "platform/base/error_text.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <cmath>
@@ -133,6 +135,7 @@ namespace {
 struct BudgetState {
     std::list<MushafPageRasterSlot*> live;
     qint64 bytes = 0;
+    quint64 sweeps = 0;
 };
 
 BudgetState& budget() {
@@ -156,10 +159,14 @@ struct SpareBuffers {
             images.erase(images.begin());
         }
     }
+    // A turn drops one snapshot for the one it makes: a few spares serve it,
+    // and more would only hold memory a reader no longer needs.
+    static constexpr qint64 kSpareBytes = 16 * 1024 * 1024;
+
     void give(QImage&& image) {
         if (image.isNull() || !image.isDetached() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
         const qint64 size = sizeOf(image);
-        if (budget().bytes + size > kBudgetBytes) return;
+        if (budget().bytes + size > kBudgetBytes || bytes + size > kSpareBytes) return;
         images.push_back(std::move(image));
         bytes += size;
         trimTo(kBudgetBytes - budget().bytes);
@@ -220,11 +227,13 @@ void MushafRasterBudget::forget(MushafPageRasterSlot* slot) {
 }
 
 void MushafRasterBudget::dropAll() {
+    ++budget().sweeps;
     const std::list<MushafPageRasterSlot*> snapshot = budget().live;
     for (MushafPageRasterSlot* slot : snapshot) slot->drop();
     spares().clear();
 }
 
+quint64 MushafRasterBudget::sweeps() { return budget().sweeps; }
 qint64 MushafRasterBudget::bytes() { return budget().bytes; }
 int MushafRasterBudget::liveCount() { return int(budget().live.size()); }
 std::list<MushafPageRasterSlot*> MushafRasterBudget::live() { return budget().live; }
@@ -256,6 +265,7 @@ void MushafPageRasterSlot::dispose() {
 }
 
 void MushafPageRasterSlot::drop() {
+    m_ahead.reset();
     if (m_image.isNull()) return;
     MushafRasterBudget::forget(this);
     spares().give(std::exchange(m_image, QImage()));
@@ -268,18 +278,58 @@ void MushafPageRasterSlot::drop() {
     m_verified = false;
 }
 
+std::optional<MushafPageRasterSlot::Target> MushafPageRasterSlot::targetFor(const QSizeF& layout, double scale,
+                                                                            const std::optional<QRectF>& crop) const {
+    const QRectF region = crop ? *crop : QRectF(QPointF(0, 0), layout);
+    const double w = region.width() * scale, h = region.height() * scale;
+    if (!std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
+    const int W = int(std::lround(w)), H = int(std::lround(h));
+    if (W < 1 || H < 1) return std::nullopt;
+    return Target{region, W, H};
+}
+
+bool MushafPageRasterSlot::holdsTarget(const void* source, const Target& target,
+                                       const std::optional<QRectF>& crop) const {
+    return holdsPicture(source) && m_width == target.width && m_height == target.height && m_crop == crop;
+}
+
+namespace {
+
+// Draws the `region` of a drawing laid out at `layout` into `image` (of the
+// target's pixel size) through `fill`. Touches nothing shared: a worker runs
+// it.
+QImage drawSnapshot(const std::function<void(QImage&, const QTransform&)>& fill, const QSizeF& pictureSize,
+                    const QSizeF& layout, const QRectF& region, QImage image) {
+    if (!(region.width() > 0) || !(region.height() > 0) || !(pictureSize.width() > 0) || !(pictureSize.height() > 0))
+        return {};
+    if (image.isNull()) throw std::bad_alloc();
+    const int W = image.width(), H = image.height();
+    QTransform toImage;
+    toImage.translate(-region.left() * W / region.width(), -region.top() * H / region.height());
+    toImage.scale(layout.width() * (W / region.width()) / pictureSize.width(),
+                  layout.height() * (H / region.height()) / pictureSize.height());
+    fill(image, toImage);
+    return image;
+}
+
+void fillPicture(const MushafPicture& page, const QSizeF& pictureSize, QImage& image, const QTransform& toPictureSize) {
+    QTransform toImage = toPictureSize;
+    // The picture drawn into `pictureSize`, as its own painting does.
+    if (!page.size.isEmpty())
+        toImage.scale(pictureSize.width() / page.size.width(), pictureSize.height() / page.size.height());
+    // A reused buffer holds an old page, which the paper hides.
+    if (!mushafPictureCoversImage(page, image.size(), toImage)) image.fill(Qt::transparent);
+    fillMushafPicture(page, image, toImage);
+}
+
+}  // namespace
+
 QImage MushafPageRasterSlot::imageFor(const MushafPictureHandle& picture, const QSizeF& pictureSize,
                                       const QSizeF& layout, double scale, std::optional<QRectF> crop) {
     if (!picture) return snapshot(nullptr, {}, pictureSize, layout, scale, crop);
     const MushafPicture& page = *picture;
     const Fill fill = [&page, pictureSize](QImage& image, const QTransform& toPictureSize) {
-        QTransform toImage = toPictureSize;
-        // The picture drawn into `pictureSize`, as its own painting does.
-        if (!page.size.isEmpty())
-            toImage.scale(pictureSize.width() / page.size.width(), pictureSize.height() / page.size.height());
-        // A reused buffer holds an old page, which the paper hides.
-        if (!mushafPictureCoversImage(page, image.size(), toImage)) image.fill(Qt::transparent);
-        fillMushafPicture(page, image, toImage);
+        fillPicture(page, pictureSize, image, toPictureSize);
     };
     return snapshot(picture, fill, pictureSize, layout, scale, crop);
 }
@@ -304,52 +354,96 @@ QImage MushafPageRasterSlot::snapshot(const std::shared_ptr<const void>& source,
         drop();
         return {};
     }
-    const QRectF region = crop ? *crop : QRectF(QPointF(0, 0), layout);
-    const double w = region.width() * scale, h = region.height() * scale;
-    if (!std::isfinite(w) || !std::isfinite(h)) {
+    const std::optional<Target> target = targetFor(layout, scale, crop);
+    if (!target) {
         drop();
         return {};
     }
-    const int W = int(std::lround(w)), H = int(std::lround(h));
-    if (W < 1 || H < 1) {
-        drop();
-        return {};
-    }
-    if (holdsPicture(source.get()) && m_width == W && m_height == H && m_crop == crop) {
+    if (holdsTarget(source.get(), *target, crop)) {
         MushafRasterBudget::touch(this);
         return m_verified ? m_image : QImage();
     }
+    // Needed now: drawn here, whatever a worker is doing for the slot.
     drop();
     if (m_failures > 0 && MushafRasterClock::nowMs() < m_retryAt) return {};
 
     QImage image;
     try {
-        if (region.width() > 0 && region.height() > 0 && pictureSize.width() > 0 && pictureSize.height() > 0) {
-            image = spares().take(W, H);
-            if (image.isNull()) throw std::bad_alloc();
-            QTransform toImage;
-            toImage.translate(-region.left() * W / region.width(), -region.top() * H / region.height());
-            toImage.scale(layout.width() * (W / region.width()) / pictureSize.width(),
-                          layout.height() * (H / region.height()) / pictureSize.height());
-            fill(image, toImage);
-        }
+        image = drawSnapshot(fill, pictureSize, layout, target->region, spares().take(target->width, target->height));
     } catch (...) {
         reportRasterError(std::current_exception());
         image = QImage();
     }
     if (image.isNull()) return {};
-    m_image = image;
-    m_width = W;
-    m_height = H;
+    take(std::move(image), source, *target, scale, crop, false);
+    return {};
+}
+
+void MushafPageRasterSlot::fillAhead(const MushafPictureHandle& picture, const QSizeF& pictureSize,
+                                     const QSizeF& layout, double scale) {
+    if (m_disposed || !(scale > 0) || !picture) return;
+    const std::optional<Target> target = targetFor(layout, scale, std::nullopt);
+    if (!target) return;
+    if (holdsTarget(picture.get(), *target, std::nullopt)) return;
+    if (m_ahead && m_ahead->picture.lock() == picture && m_ahead->width == target->width &&
+        m_ahead->height == target->height)
+        return;
+    drop();
+    if (m_failures > 0 && MushafRasterClock::nowMs() < m_retryAt) return;
+    const quint64 ticket = ++m_tickets;
+    m_ahead = Ahead{picture, target->width, target->height, ticket, MushafRasterBudget::sweeps()};
+    // The buffer is taken here, where the spare buffers live; the worker
+    // only draws into it.
+    QImage buffer = spares().take(target->width, target->height);
+    std::weak_ptr<MushafPageRasterSlot*> alive = m_alive;
+    const Target t = *target;
+    QtConcurrent::run([picture, pictureSize, layout, region = t.region, buffer = std::move(buffer)]() mutable {
+        const auto fill = [&page = *picture, pictureSize](QImage& image, const QTransform& toPictureSize) {
+            fillPicture(page, pictureSize, image, toPictureSize);
+        };
+        QImage image = drawSnapshot(fill, pictureSize, layout, region, std::move(buffer));
+        // The pool's threads outlive the reader by half a minute: what one
+        // needed for a page goes back now.
+        releaseMushafFillScratch();
+        return image;
+    }).then(qApp, [alive, ticket, weak = std::weak_ptr<const MushafPicture>(picture), t, scale](QFuture<QImage> done) {
+        QImage image;
+        try {
+            // Taken out of the future, so the slot alone holds the pixels
+            // and they can go back to the spare buffers when dropped.
+            image = done.takeResult();
+        } catch (...) {
+            reportRasterError(std::current_exception());
+        }
+        auto self = alive.lock();
+        if (!self) return;
+        MushafPageRasterSlot* slot = *self;
+        if (!slot->m_ahead || slot->m_ahead->ticket != ticket) return;  // asked for another meanwhile
+        // Memory ran short meanwhile: everything was given back, this too.
+        const bool swept = slot->m_ahead->sweeps != MushafRasterBudget::sweeps();
+        slot->m_ahead.reset();
+        if (swept) return;
+        // The answer pins nothing: a picture let go meanwhile is not taken.
+        const MushafPictureHandle picture = weak.lock();
+        if (slot->m_disposed || image.isNull() || !picture) return;
+        slot->take(std::move(image), picture, t, scale, std::nullopt, true);
+    });
+}
+
+void MushafPageRasterSlot::take(QImage image, const std::shared_ptr<const void>& source, const Target& target,
+                                double scale, std::optional<QRectF> crop, bool ahead) {
+    m_image = std::move(image);
+    m_drawnAhead = ahead;
+    m_width = target.width;
+    m_height = target.height;
     m_picture = source;
     m_pictureId = source.get();
     m_scale = scale;
     m_crop = crop;
-    m_bytes = qint64(W) * H * 4;
+    m_bytes = qint64(target.width) * target.height * 4;
     m_verified = false;
     MushafRasterBudget::admit(this);
     probe();
-    return {};
 }
 
 void MushafPageRasterSlot::probe() {
@@ -392,6 +486,14 @@ MushafPageSnapshotPainter::Prepared MushafPageSnapshotPainter::prepare(const QSi
     Prepared out;
     if (!base || !detail) return out;
     const double s = mushafRasterScale(layout, devicePixelRatio, view.zoom);
+    if (ahead) {
+        // A page beside the view shows at fit when it comes in.
+        detail->drop();
+        const double fit = s > 0 ? s : mushafRasterScale(layout, devicePixelRatio, 1);
+        base->fillAhead(picture, pictureSize, layout, fit);
+        if (base->holds() && base->verified()) out.base = base->image();
+        return out;
+    }
     if (s > 0) {
         detail->drop();
         out.base = base->imageFor(picture, pictureSize, layout, s);
@@ -425,7 +527,7 @@ MushafPageSnapshotPainter::Prepared MushafPageSnapshotPainter::prepare(const QSi
     return out;
 }
 
-void MushafPageSnapshotPainter::paint(QPainter& painter, const QSizeF& layout) const {
+bool MushafPageSnapshotPainter::paint(QPainter& painter, const QSizeF& layout) const {
     const Prepared ready = prepare(layout);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);  // bilinear, cheap
@@ -439,6 +541,7 @@ void MushafPageSnapshotPainter::paint(QPainter& painter, const QSizeF& layout) c
     }
     if (!ready.detail.isNull() && ready.crop) painter.drawImage(*ready.crop, ready.detail);
     painter.restore();
+    return !ready.base.isNull();
 }
 
 bool MushafPageSnapshotPainter::shouldRepaint(const MushafPageSnapshotPainter& previous) const {

@@ -76,6 +76,16 @@ public:
                     std::optional<QRectF> crop = std::nullopt);
     QImage imageFor(const Drawing& drawing, const QSizeF& pictureSize, const QSizeF& layout, double scale,
                     std::optional<QRectF> crop = std::nullopt);
+    // The same snapshot of `picture` drawn on a worker thread, for a page not
+    // in view yet: nothing now, and the slot takes the snapshot (to be
+    // verified as any other) when it comes back, unless it was asked for
+    // another meanwhile. A snapshot held or under way for these arguments is
+    // kept.
+    void fillAhead(const MushafPictureHandle& picture, const QSizeF& pictureSize, const QSizeF& layout, double scale);
+    // A worker is drawing a snapshot for this slot.
+    bool filling() const { return m_ahead.has_value(); }
+    // The snapshot held was drawn on a worker.
+    bool drawnAhead() const { return holds() && m_drawnAhead; }
     void drop();
     void dispose();
 
@@ -93,13 +103,36 @@ public:
     qint64 retryAtMs() const { return m_retryAt; }
 
 private:
+    struct Target {
+        QRectF region;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<Target> targetFor(const QSizeF& layout, double scale, const std::optional<QRectF>& crop) const;
+    bool holdsTarget(const void* source, const Target& target, const std::optional<QRectF>& crop) const;
     // What both kinds of drawing share; `fill` draws into the image through
     // the transform from picture-size units to pixels.
     using Fill = std::function<void(QImage&, const QTransform&)>;
     QImage snapshot(const std::shared_ptr<const void>& source, const Fill& fill, const QSizeF& pictureSize,
                     const QSizeF& layout, double scale, std::optional<QRectF> crop);
+    void take(QImage image, const std::shared_ptr<const void>& source, const Target& target, double scale,
+              std::optional<QRectF> crop, bool ahead);
     void probe();
     void probeAnswered(qint64 imageKey);
+
+    // The snapshot a worker is drawing, by what it is drawn from. The
+    // picture is known by its owner, not its address: the worker lets go of
+    // it before its answer comes, and a new picture may take the address.
+    struct Ahead {
+        std::weak_ptr<const MushafPicture> picture;
+        int width = 0;
+        int height = 0;
+        quint64 ticket = 0;
+        quint64 sweeps = 0;  // MushafRasterBudget::sweeps() when asked
+    };
+    std::optional<Ahead> m_ahead;
+    quint64 m_tickets = 0;
+    bool m_drawnAhead = false;
 
     QImage m_image;
     int m_width = 0;
@@ -124,6 +157,9 @@ public:
     static void touch(MushafPageRasterSlot* slot);
     static void forget(MushafPageRasterSlot* slot);
     static void dropAll();
+    // How often everything was dropped: a snapshot asked for before the last
+    // time is not taken when it comes back.
+    static quint64 sweeps();
     static qint64 bytes();
     static int liveCount();
     static std::list<MushafPageRasterSlot*> live();
@@ -142,6 +178,9 @@ public:
 
     MushafPictureHandle picture;
     QSizeF pictureSize;
+    // Drawing ahead for a page not in view: the whole-page snapshot is made
+    // on a worker (see MushafPageRasterSlot::fillAhead), the detail none.
+    bool ahead = false;
     MushafPageRasterSlot* base = nullptr;
     MushafPageRasterSlot* detail = nullptr;
     double devicePixelRatio = 1;
@@ -149,6 +188,8 @@ public:
     std::function<std::optional<QRectF>()> visibleRect;
 
     Prepared prepare(const QSizeF& layout) const;
-    void paint(QPainter& painter, const QSizeF& layout) const;
+    // True when the page came from its base snapshot, false when its vectors
+    // were drawn (or nothing, without a picture).
+    bool paint(QPainter& painter, const QSizeF& layout) const;
     bool shouldRepaint(const MushafPageSnapshotPainter& previous) const;
 };

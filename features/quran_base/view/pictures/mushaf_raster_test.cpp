@@ -183,6 +183,74 @@ TEST(MushafRasterBudget, KeepsSixtyFourMebibytesButNeverFewerThanThree) {
     EXPECT_EQ(MushafRasterBudget::bytes(), 0);
 }
 
+// A snapshot drawn on a worker comes back to a slot that may have moved on
+// while it was drawn. What happens meanwhile decides what the slot takes:
+// only the snapshot still wanted, of a picture still held, is kept (and then
+// verified as any other); nothing else is taken or pinned.
+TEST(MushafPageRasterSlot, ASnapshotDrawnAheadIsTakenOnlyWhileStillWanted) {
+    const QSizeF layout(50, 70);
+    struct Case {
+        const char* name;
+        std::function<void(MushafPageRasterSlot&, MushafPictureHandle&)> meanwhile;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"nothing", [](MushafPageRasterSlot&, MushafPictureHandle&) {}, true},
+        {"asked again alike",
+         [&](MushafPageRasterSlot& s, MushafPictureHandle& p) { s.fillAhead(p, p->size, layout, 2); }, true},
+        {"another size asked",
+         [&](MushafPageRasterSlot& s, MushafPictureHandle& p) { s.fillAhead(p, p->size, QSizeF(60, 84), 2); }, false},
+        {"dropped", [](MushafPageRasterSlot& s, MushafPictureHandle&) { s.drop(); }, false},
+        {"memory ran short", [](MushafPageRasterSlot&, MushafPictureHandle&) { MushafRasterBudget::dropAll(); }, false},
+        {"picture let go", [](MushafPageRasterSlot&, MushafPictureHandle& p) { p.reset(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MushafPictureHandle picture = pageOf(0xFFFBF6E9);
+        const std::weak_ptr<const MushafPicture> held = picture;
+        MushafPageRasterSlot slot;
+        HeldPool pool;
+        slot.fillAhead(picture, picture->size, layout, 2);
+        ASSERT_TRUE(slot.filling());
+        c.meanwhile(slot, picture);
+        pool.letGo();
+        ASSERT_TRUE(settle([&] { return !slot.filling(); }));
+        testing_support::processEventsFor(20);  // answers the slot no longer waits for
+        if (!c.taken) {
+            EXPECT_FALSE(slot.holds() && slot.scale() == 2 && slot.width() == 100);
+            if (!picture) {
+                EXPECT_TRUE(held.expired()) << "the answer pins the picture";
+            }
+            continue;
+        }
+        ASSERT_TRUE(slot.holds());
+        EXPECT_TRUE(slot.drawnAhead());
+        probeAnswered(slot);
+        const QImage image = slot.imageFor(picture, picture->size, layout, 2);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), QSize(100, 140));
+        EXPECT_EQ(image.pixel(3, 3), 0xFFFBF6E9u);
+    }
+}
+
+// The slot is gone before its answer: nothing is touched, and the picture
+// goes once the worker is done with it.
+TEST(MushafPageRasterSlot, ASlotDestroyedWhileDrawingAheadLeavesNothingBehind) {
+    MushafPictureHandle picture = pageOf(0xFFFBF6E9);
+    const std::weak_ptr<const MushafPicture> held = picture;
+    HeldPool pool;
+    {
+        MushafPageRasterSlot slot;
+        slot.fillAhead(picture, picture->size, QSizeF(50, 70), 2);
+        ASSERT_TRUE(slot.filling());
+    }
+    picture.reset();
+    pool.letGo();
+    testing_support::processEventsFor(20);
+    EXPECT_TRUE(held.expired());
+    EXPECT_EQ(MushafRasterBudget::liveCount(), 0);
+}
+
 TEST(MushafPageSnapshotPainter, BeyondZoomTwoDrawsAZoomOneBaseAndADetailThatSmallPansReuse) {
     const MushafPictureHandle picture = pageOf(0xFFFBF6E9);
     MushafPageRasterSlot base, detail;

@@ -12,7 +12,11 @@ MushafVectorPage::MushafVectorPage(MushafPagePictures& pictures, QString asset, 
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_retryTimer.setSingleShot(true);
     m_warmTimer.setSingleShot(true);
-    m_repaint = MushafRasterInvalidation::instance().revision.subscribe([this](const int&) { update(); });
+    // Every snapshot verified anywhere raises the signal: only a page whose
+    // own snapshots changed since it painted has anything new to show.
+    m_repaint = MushafRasterInvalidation::instance().revision.subscribe([this](const int&) {
+        if (shownSnapshots() != m_paintedSnapshots) update();
+    });
     resolve(true);
 }
 
@@ -109,6 +113,14 @@ QCoro::Task<void> MushafVectorPage::acquireLater(MushafPageInks inks, int g) {
 void MushafVectorPage::adopt(std::optional<MushafPageRef> ref) {
     std::optional<MushafPageRef> old = std::move(m_ref);
     m_ref = std::move(ref);
+    // Snapshots of the picture given up go with it, and so does one a worker
+    // is drawing of it (a new palette mid-way, another page): a slot holds
+    // only what its page can show, and its memory goes back at once.
+    const MushafPictureHandle before = old ? old->picture() : nullptr;
+    if (before != (m_ref ? m_ref->picture() : nullptr)) {
+        m_base.drop();
+        m_detail.drop();
+    }
     if (old) old->release();
     if (m_ref) {
         m_residency.cancel();
@@ -136,7 +148,11 @@ void MushafVectorPage::warmSnapshotWhenIdle() {
         const QSizeF layout = layoutSize();
         if (!m_ref || !m_ref->picture() || devicePixelRatioF() <= 0 || !(layout.width() > 0) || !(layout.height() > 0))
             return;
-        painter().prepare(layout);
+        // Drawn on a worker: a page beside the view is ready when a turn
+        // brings it in, and the frames meanwhile are not held up.
+        MushafPageSnapshotPainter ahead = painter();
+        ahead.ahead = true;
+        ahead.prepare(layout);
     };
     FrameScheduler::instance().scheduleIdle(run, this);
     m_warmTimer.stop();
@@ -175,8 +191,20 @@ std::optional<QRectF> MushafVectorPage::visibleLocalRect() const {
     return shown;
 }
 
+std::pair<qint64, qint64> MushafVectorPage::shownSnapshots() const {
+    auto key = [](const MushafPageRasterSlot& slot) { return slot.verified() ? slot.image().cacheKey() : 0; };
+    return {key(m_base), key(m_detail)};
+}
+
 void MushafVectorPage::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    ++m_paints;
+    // Read once the paint is done: it may take snapshots on the way.
+    struct Note {
+        MushafVectorPage* page;
+        ~Note() { page->m_paintedSnapshots = page->shownSnapshots(); }
+    } note{this};
+    m_lastShown = Shown::paper;
     if (m_placement) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.setTransform(m_placement->transform);
@@ -184,15 +212,12 @@ void MushafVectorPage::paintEvent(QPaintEvent*) {
         p.fillRect(m_placement->rect, m_palette->background);
         if (!m_ref || !m_ref->picture()) return;
         p.translate(m_placement->rect.topLeft());
-        painter().paint(p, m_placement->rect.size());
-        return;
-    }
-    if (!m_ref || !m_ref->picture()) {
-        p.fillRect(rect(), m_palette->background);
+        m_lastShown = painter().paint(p, m_placement->rect.size()) ? Shown::snapshot : Shown::vectors;
         return;
     }
     p.fillRect(rect(), m_palette->background);
-    painter().paint(p, QSizeF(size()));
+    if (!m_ref || !m_ref->picture()) return;
+    m_lastShown = painter().paint(p, QSizeF(size())) ? Shown::snapshot : Shown::vectors;
 }
 
 void MushafVectorPage::hideEvent(QHideEvent* event) {

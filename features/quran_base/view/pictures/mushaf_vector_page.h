@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 // One page of the print drawn from its vector drawing in a palette. While
 // shown it pins its picture, so the store never trims it and memory pressure
@@ -54,6 +55,11 @@ public:
     bool retryPending() const { return m_retryTimer.isActive(); }
     int retryIntervalMs() const { return m_retryTimer.interval(); }
     MushafPageRasterSlot& baseSlot() { return m_base; }
+    // What the last paint put on the screen, and how many paints there were:
+    // a turn that shows its page in one change paints the snapshot first.
+    enum class Shown { paper, vectors, snapshot };
+    Shown lastShown() const { return m_lastShown; }
+    int paints() const { return m_paints; }
     MushafPageRasterSlot& detailSlot() { return m_detail; }
 
 protected:
@@ -68,6 +74,8 @@ private:
     void listenForResidency();
     void warmSnapshotWhenIdle();
     MushafPageSnapshotPainter painter() const;
+    // The verified snapshots (by image key, 0 for none) the page would show.
+    std::pair<qint64, qint64> shownSnapshots() const;
     std::optional<QRectF> visibleLocalRect() const;
     QSizeF layoutSize() const;
     QCoro::Task<void> acquireLater(MushafPageInks inks, int generation);
@@ -87,4 +95,7 @@ private:
     std::optional<Placement> m_placement;
     int m_warmGeneration = 0;
     QTimer m_warmTimer;
+    Shown m_lastShown = Shown::paper;
+    std::pair<qint64, qint64> m_paintedSnapshots{0, 0};
+    int m_paints = 0;
 };

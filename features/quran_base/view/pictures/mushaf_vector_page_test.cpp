@@ -3,6 +3,7 @@
 #include "features/quran_base/view/pictures/test_support/mushaf_pictures_fixture.h"
 #include "platform/frame_scheduler/frame_scheduler.h"
 #include "testing/assert_soon.h"
+#include "testing/event_wait.h"
 
 #include <QTest>
 
@@ -96,7 +97,38 @@ TEST_F(MushafVectorPageTest, AShownPageWarmsItsSnapshotAndMemoryPressureCannotTa
     EXPECT_EQ(QColor(shown.pixel(5, 5)), light.background);
     EXPECT_EQ(QColor(shown.pixel(100, 30)).rgb(), light.gold.rgb());  // the first band, drawn from vectors
     delete page;
-    EXPECT_TRUE(picture.expired());
+    // Gone with the page, once a drawing ahead under way has finished.
+    ASSERT_SOON(picture.expired());
+}
+
+// A page given another picture (another page, or its page in a new palette)
+// holds no snapshot of the one it gave up, nor takes one a worker was still
+// drawing of it: a slot that says it is verified holds what its page shows.
+TEST_F(MushafVectorPageTest, APageGivenAnotherPictureKeepsNoSnapshotOfTheOldOne) {
+    const MushafPalette& dark = MushafPalettes::oled();
+    for (const bool drawing : {false, true}) {
+        SCOPED_TRACE(drawing ? "while drawn ahead" : "once drawn");
+        ASSERT_TRUE(settle([&] { return store.warm(asset(40), mushafInks(light)).isFinished(); }));
+        ASSERT_TRUE(settle([&] { return store.warm(asset(40), mushafInks(dark)).isFinished(); }));
+        std::optional<HeldPool> pool;
+        if (drawing) pool.emplace();
+        MushafVectorPage page(store, asset(40), light);
+        page.resize(200, 280);
+        ASSERT_TRUE(page.reference());
+        const MushafPictureHandle old = page.reference()->picture();
+        // Drawn ahead at the next idle moment, on a worker.
+        ASSERT_TRUE(settle([&] { return drawing ? page.baseSlot().filling() : page.baseSlot().verified(); }));
+        FrameScheduler::instance().holdForTesting(true);  // no warm-up for the new picture yet
+        if (drawing)
+            page.display(asset(40), dark);
+        else
+            page.display(asset(41), light);  // not decoded yet: the page waits with paper
+        if (pool) pool->letGo();
+        testing_support::processEventsFor(30);
+        EXPECT_FALSE(page.baseSlot().holdsPicture(old.get()));
+        EXPECT_FALSE(page.baseSlot().verified());
+        FrameScheduler::instance().holdForTesting(false);
+    }
 }
 
 }  // namespace

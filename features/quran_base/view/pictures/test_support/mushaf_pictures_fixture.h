@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <atomic>
 #include <functional>
@@ -61,6 +63,39 @@ inline const MushafPalette& paletteById(const char* id) {
 }
 
 inline QString asset(int page) { return MushafSvg::pageAsset(page); }
+
+// Keeps every thread of the shared pool busy, so that work handed to it
+// (a snapshot drawn ahead) waits until let go: a test can then change what
+// the work was for while it is under way.
+class HeldPool {
+public:
+    HeldPool() : m_threads(QThreadPool::globalInstance()->maxThreadCount()) {
+        for (int i = 0; i < m_threads; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                m_started.release();
+                m_go.acquire();
+            });
+        m_started.acquire(m_threads);
+    }
+    ~HeldPool() { letGo(); }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+
+    // Lets the threads go and waits until the work queued behind them is
+    // done; its answers still wait for the event loop.
+    void letGo() {
+        if (m_done) return;
+        m_done = true;
+        m_go.release(m_threads);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    const int m_threads;
+    QSemaphore m_started;
+    QSemaphore m_go;
+    bool m_done = false;
+};
 
 inline bool settle(const std::function<bool()>& done, int limitMs = 5000) {
     QElapsedTimer t;
