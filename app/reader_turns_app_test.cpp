@@ -54,6 +54,19 @@ double offFrom(MushafVectorPage* view, const MushafPicture& picture, const QColo
     return double(total) / (3.0 * double(area.width()) * double(area.height()));
 }
 
+// The reader open on page 201 drawn, its bars hidden (the reading state);
+// none when it did not get there.
+MushafReaderScreen* readingOnPage201(AssembledApp& app) {
+    if (!app.untilHome()) return nullptr;
+    MushafReaderScreen* reader = openMushafReader(app);
+    if (!reader) return nullptr;
+    awaitTask(reader->jumpToPage(201));
+    if (!AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000)) return nullptr;
+    reader->chrome().hideBars();
+    if (!AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 3000)) return nullptr;
+    return reader;
+}
+
 }  // namespace
 
 // Forward three pages and back two, at the size that opens a spread and the
@@ -65,13 +78,8 @@ TEST(ReaderTurnsApp, EachTurnShowsItsOwnPageForwardAndBackWithTheBarsHidden) {
     for (const QSize size : {QSize(1100, 800), QSize(1600, 1000)}) {
         SCOPED_TRACE(size.width());
         AssembledApp app(AssembledApp::Options{.windowSize = size});
-        ASSERT_TRUE(app.untilHome());
-        MushafReaderScreen* reader = openMushafReader(app);
+        MushafReaderScreen* reader = readingOnPage201(app);
         ASSERT_TRUE(reader);
-        awaitTask(reader->jumpToPage(201));
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000));
-        reader->chrome().hideBars();
-        ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 3000));
         ASSERT_FALSE(reader->chrome().barsVisible());
         AssembledApp::pump(600);  // the neighbours drawn ahead at the new size
         int turn = 0;
@@ -204,4 +212,64 @@ TEST(ReaderTurnsApp, ATurnShowsTheSnapshotDrawnAheadInEveryLayout) {
                 EXPECT_EQ(shown->vectorPage()->lastShown(), MushafVectorPage::Shown::snapshot);
             }
         }
+}
+
+namespace {
+
+// What each paint of a page view showed once its page's zoom had settled
+// anew, read when the paint is done.
+class SettledFrames : public QObject {
+public:
+    SettledFrames(MushafPage* page) : m_page(page), m_generation(page->settledView().generation) {
+        page->vectorPage()->installEventFilter(this);
+    }
+    const std::vector<MushafVectorPage::Shown>& frames() const { return m_frames; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_page->settledView().generation != m_generation)
+            QMetaObject::invokeMethod(
+                this, [this] { m_frames.push_back(m_page->vectorPage()->lastShown()); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    MushafPage* m_page;
+    int m_generation;
+    std::vector<MushafVectorPage::Shown> m_frames;
+};
+
+}  // namespace
+
+// The page in view zoomed to 2 in the reading state: once the zoom settles
+// the page shows its snapshot at fit stretched until the sharp one, drawn on
+// a worker, takes its place; no frame draws the outlines on the interface
+// thread, and the sharp page is the page's own drawing.
+TEST(ReaderZoomApp, AZoomToTwoSettlesOnASharpSnapshotDrawnOnAWorker) {
+    AssembledApp app(AssembledApp::Options{.windowSize = QSize(800, 1000)});
+    MushafReaderScreen* reader = readingOnPage201(app);
+    ASSERT_TRUE(reader);
+    AssembledApp::pump(400);
+    MushafPage* page = reader->page();
+    ASSERT_TRUE(page && !page->inputs().sharedZoom) << "a single page at this size";
+    MushafVectorPage* view = page->vectorPage();
+    const MushafPageRasterSlot& base = view->baseSlot();
+    const double sharp = view->devicePixelRatioF() * 2;
+    ASSERT_NE(base.scale(), sharp);
+    SettledFrames frames(page);
+    MushafZoom::zoomAtCentre(page->zoomCtrl(), 2);
+    ASSERT_TRUE(AssembledApp::waitFor(
+        [&] {
+            return base.verified() && base.scale() == sharp && !frames.frames().empty() && view->paints() > 0 &&
+                   view->lastShown() == MushafVectorPage::Shown::snapshot;
+        },
+        5000));
+    AssembledApp::pump(100);
+    EXPECT_TRUE(base.drawnAhead()) << "the sharp snapshot was drawn on the interface thread";
+    EXPECT_TRUE(std::ranges::none_of(frames.frames(), [](MushafVectorPage::Shown s) {
+        return s != MushafVectorPage::Shown::snapshot;
+    })) << "a frame after the settle drew the outlines";
+    ASSERT_TRUE(view->reference());
+    EXPECT_LT(offFrom(view, *view->reference()->picture(), page->mushafPalette().background), 8.0);
+    app.keep(QStringLiteral("reader_zoom"), QStringLiteral("zoom_2_page_201"));
 }

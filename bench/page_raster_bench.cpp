@@ -100,7 +100,7 @@ void BM_PageRasterSnapshotOnly(benchmark::State& state) {
 BENCHMARK(BM_PageRasterSnapshotOnly)->Unit(benchmark::kMillisecond);
 
 // The same page settled at zoom 2 in a 700 × 1000 window onto its middle: a
-// zoom-1 base plus a detail snapshot of the visible part.
+// zoom-1 base plus a detail snapshot of the visible part, wherever drawn.
 void BM_PageRasterRecolourAndSnapshotAtZoomTwo(benchmark::State& state) {
     const QByteArray& bytes = compiledPage();
     MushafPageRasterSlot base, detail;
@@ -116,6 +116,8 @@ void BM_PageRasterRecolourAndSnapshotAtZoomTwo(benchmark::State& state) {
         painter.view = {2.0, 1};
         painter.visibleRect = [&] { return std::optional<QRectF>(visible); };
         painter.prepare(QSizeF(1400, 2000));
+        // The detail is drawn on a worker: the settle is done when it is in.
+        while (detail.filling()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         benchmark::DoNotOptimize(detail.bytes());
     }
     state.counters["detail_px"] = double(detail.width()) * detail.height();

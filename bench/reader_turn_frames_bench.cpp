@@ -1,5 +1,4 @@
-#include "app/test_support/mushaf_reader_app.h"
-#include "bench/shipped_data.h"
+#include "bench/reader_bench_support.h"
 #include "features/quran/reader/reader_chrome.h"
 
 #include <benchmark/benchmark.h>
@@ -56,13 +55,6 @@ private:
     std::vector<Frame> m_frames;
 };
 
-double percentile(std::vector<double> values, double q) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const size_t i = size_t(std::ceil(q * double(values.size()))) - 1;
-    return values[std::min(i, values.size() - 1)];
-}
-
 // The whole program in a window of the given size, the reader opened on a
 // page in the book's middle, its bars hidden (the reading state) or shown
 // (the reference), then 40 turns forward with the keyboard through pages not
@@ -74,24 +66,13 @@ double percentile(std::vector<double> values, double q) {
 // Under QT_QPA_PLATFORM=offscreen (the default) or a display: the run says
 // which in its label.
 void BM_ReaderTurnFrames(benchmark::State& state) {
-    if (qEnvironmentVariableIsEmpty("SABELUNE_DATA_DIR")) qputenv("SABELUNE_DATA_DIR", shippedDataFolder().toUtf8());
     const int width = int(state.range(0)), height = int(state.range(1));
     const bool barsHidden = state.range(2) != 0;
     constexpr int kTurns = 40;
     for (auto _ : state) {
-        AssembledApp::Options options;
-        options.windowSize = QSize(width, height);
-        AssembledApp app(options);
-        app.firstFrame();
-        if (!app.untilHome()) {
-            state.SkipWithError("home did not come up");
-            return;
-        }
-        MushafReaderScreen* reader = openMushafReader(app);
-        if (!reader || !AssembledApp::waitFor([&] { return mushafPageDrawn(reader->page()); }, 20000)) {
-            state.SkipWithError("the reader did not show its page");
-            return;
-        }
+        std::optional<AssembledApp> app;
+        MushafReaderScreen* reader = openReaderForBench(app, QSize(width, height), state);
+        if (!reader) return;
         auto& quran = Registry::instance().find<QuranController>();
         const int start = width > 1400 ? 300 : 200;
         testing_support::Running<bool> jump(quran.reader.requestPage(start, ReaderJumpOrigin::index));
@@ -133,9 +114,9 @@ void BM_ReaderTurnFrames(benchmark::State& state) {
             AssembledApp::waitFor([&] { return !reader->pendingSettle(); }, 3000);
             AssembledApp::pump(300);
         }
-        state.counters["p50_ms"] = percentile(toDrawn, 0.5);
-        state.counters["p95_ms"] = percentile(toDrawn, 0.95);
-        state.counters["max_ms"] = percentile(toDrawn, 1.0);
+        state.counters["p50_ms"] = benchPercentile(toDrawn, 0.5);
+        state.counters["p95_ms"] = benchPercentile(toDrawn, 0.95);
+        state.counters["max_ms"] = benchPercentile(toDrawn, 1.0);
         state.counters["two_changes"] = twoChanges;
         state.counters["outlines_first"] = outlinesFirst;
         state.counters["missed"] = missed;

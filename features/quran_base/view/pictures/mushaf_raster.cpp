@@ -171,7 +171,7 @@ struct SpareBuffers {
         bytes += size;
         trimTo(kBudgetBytes - budget().bytes);
     }
-    QImage take(int w, int h) {
+    QImage takeIfAny(int w, int h) {
         for (auto it = images.rbegin(); it != images.rend(); ++it)
             if (it->width() == w && it->height() == h) {
                 QImage image = std::move(*it);
@@ -179,12 +179,19 @@ struct SpareBuffers {
                 bytes -= sizeOf(image);
                 return image;
             }
-        // Filled once, when made: the paper drawn over it may leave its
-        // edge pixels partly covered, and those must blend with clear, not
-        // with whatever the allocation held.
+        return {};
+    }
+    // Filled once, when made: the paper drawn over it may leave its edge
+    // pixels partly covered, and those must blend with clear, not with
+    // whatever the allocation held. Touches nothing shared.
+    static QImage cleared(int w, int h) {
         QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         return image;
+    }
+    QImage take(int w, int h) {
+        QImage image = takeIfAny(w, h);
+        return image.isNull() ? cleared(w, h) : image;
     }
     void clear() {
         images.clear();
@@ -384,50 +391,91 @@ void MushafPageRasterSlot::fillAhead(const MushafPictureHandle& picture, const Q
     if (m_disposed || !(scale > 0) || !picture) return;
     const std::optional<Target> target = targetFor(layout, scale, std::nullopt);
     if (!target) return;
-    if (holdsTarget(picture.get(), *target, std::nullopt)) return;
-    if (m_ahead && m_ahead->picture.lock() == picture && m_ahead->width == target->width &&
-        m_ahead->height == target->height)
-        return;
+    if (holdsTarget(picture.get(), *target, std::nullopt) || fillingTarget(picture, *target, std::nullopt)) return;
     drop();
+    fillOnWorker(picture, pictureSize, layout, scale, *target, std::nullopt, false);
+}
+
+MushafPageRasterSlot::Held MushafPageRasterSlot::refine(const MushafPictureHandle& picture, const QSizeF& pictureSize,
+                                                        const QSizeF& layout, double scale,
+                                                        std::optional<QRectF> crop) {
+    const std::optional<Target> target =
+        m_disposed || !(scale > 0) || !picture ? std::nullopt : targetFor(layout, scale, crop);
+    if (!target) {
+        drop();
+        return {};
+    }
+    const bool same = holdsPicture(picture.get());
+    if (same && holdsTarget(picture.get(), *target, crop)) {
+        MushafRasterBudget::touch(this);
+        return {m_verified ? m_image : QImage(), m_crop};
+    }
+    if (!fillingTarget(picture, *target, crop)) {
+        // What is held of another picture is nothing to show meanwhile.
+        if (!same) drop();
+        fillOnWorker(picture, pictureSize, layout, scale, *target, crop, true);
+    }
+    if (!holdsPicture(picture.get()) || !m_verified) return {};
+    MushafRasterBudget::touch(this);
+    return {m_image, m_crop};
+}
+
+bool MushafPageRasterSlot::fillingTarget(const MushafPictureHandle& picture, const Target& target,
+                                         const std::optional<QRectF>& crop) const {
+    return m_ahead && m_ahead->picture.lock() == picture && m_ahead->width == target.width &&
+           m_ahead->height == target.height && m_ahead->crop == crop;
+}
+
+void MushafPageRasterSlot::fillOnWorker(const MushafPictureHandle& picture, const QSizeF& pictureSize,
+                                        const QSizeF& layout, double scale, const Target& target,
+                                        const std::optional<QRectF>& crop, bool inView) {
+    m_ahead.reset();
     if (m_failures > 0 && MushafRasterClock::nowMs() < m_retryAt) return;
     const quint64 ticket = ++m_tickets;
-    m_ahead = Ahead{picture, target->width, target->height, ticket, MushafRasterBudget::sweeps()};
-    // The buffer is taken here, where the spare buffers live; the worker
-    // only draws into it.
-    QImage buffer = spares().take(target->width, target->height);
+    m_ahead = Ahead{picture, target.width, target.height, crop, ticket, MushafRasterBudget::sweeps()};
+    // A spare buffer is taken here, where the spare buffers live; a new one
+    // is made and cleared on the worker, off the frames.
+    QImage buffer = spares().takeIfAny(target.width, target.height);
     std::weak_ptr<MushafPageRasterSlot*> alive = m_alive;
-    const Target t = *target;
-    QtConcurrent::run([picture, pictureSize, layout, region = t.region, buffer = std::move(buffer)]() mutable {
+    QtConcurrent::run([picture, pictureSize, layout, t = target, buffer = std::move(buffer)]() mutable {
+        if (buffer.isNull()) buffer = SpareBuffers::cleared(t.width, t.height);
         const auto fill = [&page = *picture, pictureSize](QImage& image, const QTransform& toPictureSize) {
             fillPicture(page, pictureSize, image, toPictureSize);
         };
-        QImage image = drawSnapshot(fill, pictureSize, layout, region, std::move(buffer));
+        QImage image = drawSnapshot(fill, pictureSize, layout, t.region, std::move(buffer));
         // The pool's threads outlive the reader by half a minute: what one
         // needed for a page goes back now.
         releaseMushafFillScratch();
         return image;
-    }).then(qApp, [alive, ticket, weak = std::weak_ptr<const MushafPicture>(picture), t, scale](QFuture<QImage> done) {
-        QImage image;
-        try {
-            // Taken out of the future, so the slot alone holds the pixels
-            // and they can go back to the spare buffers when dropped.
-            image = done.takeResult();
-        } catch (...) {
-            reportRasterError(std::current_exception());
-        }
-        auto self = alive.lock();
-        if (!self) return;
-        MushafPageRasterSlot* slot = *self;
-        if (!slot->m_ahead || slot->m_ahead->ticket != ticket) return;  // asked for another meanwhile
-        // Memory ran short meanwhile: everything was given back, this too.
-        const bool swept = slot->m_ahead->sweeps != MushafRasterBudget::sweeps();
-        slot->m_ahead.reset();
-        if (swept) return;
-        // The answer pins nothing: a picture let go meanwhile is not taken.
-        const MushafPictureHandle picture = weak.lock();
-        if (slot->m_disposed || image.isNull() || !picture) return;
-        slot->take(std::move(image), picture, t, scale, std::nullopt, true);
-    });
+    })
+        .then(qApp, [alive, ticket, weak = std::weak_ptr<const MushafPicture>(picture), t = target, scale, crop,
+                     inView](QFuture<QImage> done) {
+            QImage image;
+            try {
+                // Taken out of the future, so the slot alone holds the pixels
+                // and they can go back to the spare buffers when dropped.
+                image = done.takeResult();
+            } catch (...) {
+                reportRasterError(std::current_exception());
+            }
+            auto self = alive.lock();
+            if (!self) return;
+            MushafPageRasterSlot* slot = *self;
+            if (!slot->m_ahead || slot->m_ahead->ticket != ticket) return;  // asked for another meanwhile
+            // Memory ran short meanwhile: everything was given back, this too.
+            const bool swept = slot->m_ahead->sweeps != MushafRasterBudget::sweeps();
+            slot->m_ahead.reset();
+            if (swept) return;
+            // The answer pins nothing: a picture let go meanwhile is not taken.
+            const MushafPictureHandle picture = weak.lock();
+            if (slot->m_disposed || image.isNull() || !picture) return;
+            // The snapshot shown meanwhile goes in the turn the new one comes.
+            slot->drop();
+            slot->take(std::move(image), picture, t, scale, crop, true);
+            // A view shows it in its next frame: verified now, not a turn later
+            // with nothing to show between.
+            if (inView) slot->probeAnswered(slot->m_image.cacheKey());
+        });
 }
 
 void MushafPageRasterSlot::take(QImage image, const std::shared_ptr<const void>& source, const Target& target,
@@ -494,13 +542,21 @@ MushafPageSnapshotPainter::Prepared MushafPageSnapshotPainter::prepare(const QSi
         if (base->holds() && base->verified()) out.base = base->image();
         return out;
     }
+    // A page already drawn keeps its snapshot, stretched, while the one for
+    // a new settle or size is drawn on a worker: the frames meanwhile are not
+    // held up. Only a page with nothing to show yet is drawn here.
+    const auto baseAt = [&](double scale) {
+        if (base->holdsPicture(picture.get()) || base->filling())
+            return base->refine(picture, pictureSize, layout, scale).image;
+        return base->imageFor(picture, pictureSize, layout, scale);
+    };
     if (s > 0) {
         detail->drop();
-        out.base = base->imageFor(picture, pictureSize, layout, s);
+        out.base = baseAt(s);
         return out;
     }
     // A zoom-1 snapshot stays under the zoomed view.
-    out.base = base->imageFor(picture, pictureSize, layout, mushafRasterScale(layout, devicePixelRatio, 1));
+    out.base = baseAt(mushafRasterScale(layout, devicePixelRatio, 1));
     const std::optional<QRectF> visible = visibleRect ? visibleRect() : std::nullopt;
     if (!visible || visible->left() >= visible->right() || visible->top() >= visible->bottom()) {
         detail->drop();
@@ -522,8 +578,10 @@ MushafPageSnapshotPainter::Prepared MushafPageSnapshotPainter::prepare(const QSi
         detail->drop();
         return out;
     }
-    out.detail = detail->imageFor(picture, pictureSize, layout, ds, crop);
-    if (!out.detail.isNull()) out.crop = crop;
+    // The base shows under it until the worker's detail comes.
+    const MushafPageRasterSlot::Held held = detail->refine(picture, pictureSize, layout, ds, crop);
+    out.detail = held.image;
+    if (!out.detail.isNull()) out.crop = held.crop;
     return out;
 }
 

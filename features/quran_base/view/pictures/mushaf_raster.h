@@ -82,6 +82,18 @@ public:
     // another meanwhile. A snapshot held or under way for these arguments is
     // kept.
     void fillAhead(const MushafPictureHandle& picture, const QSizeF& pictureSize, const QSizeF& layout, double scale);
+    // What a view zoomed to a new settle shows: the verified snapshot for
+    // these arguments when the slot holds it; otherwise a worker draws it
+    // while the verified snapshot held of the same picture (at another
+    // scale, or of another part) is handed out to be stretched over its own
+    // place, and swapped for the new one, verified, in the turn it comes
+    // back. Null image: nothing of this picture is held yet.
+    struct Held {
+        QImage image;
+        std::optional<QRectF> crop;
+    };
+    Held refine(const MushafPictureHandle& picture, const QSizeF& pictureSize, const QSizeF& layout, double scale,
+                std::optional<QRectF> crop = std::nullopt);
     // A worker is drawing a snapshot for this slot.
     bool filling() const { return m_ahead.has_value(); }
     // The snapshot held was drawn on a worker.
@@ -117,6 +129,13 @@ private:
                     const QSizeF& layout, double scale, std::optional<QRectF> crop);
     void take(QImage image, const std::shared_ptr<const void>& source, const Target& target, double scale,
               std::optional<QRectF> crop, bool ahead);
+    // Sends `target` of `picture` to a worker; what the slot holds stays
+    // until the answer comes. `inView`: the answer is verified as it comes,
+    // for the frame after it to show.
+    void fillOnWorker(const MushafPictureHandle& picture, const QSizeF& pictureSize, const QSizeF& layout, double scale,
+                      const Target& target, const std::optional<QRectF>& crop, bool inView);
+    bool fillingTarget(const MushafPictureHandle& picture, const Target& target,
+                       const std::optional<QRectF>& crop) const;
     void probe();
     void probeAnswered(qint64 imageKey);
 
@@ -127,6 +146,7 @@ private:
         std::weak_ptr<const MushafPicture> picture;
         int width = 0;
         int height = 0;
+        std::optional<QRectF> crop;
         quint64 ticket = 0;
         quint64 sweeps = 0;  // MushafRasterBudget::sweeps() when asked
     };

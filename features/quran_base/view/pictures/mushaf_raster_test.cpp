@@ -265,6 +265,7 @@ TEST(MushafPageSnapshotPainter, BeyondZoomTwoDrawsAZoomOneBaseAndADetailThatSmal
     painter.visibleRect = [&] { return std::optional<QRectF>(visible); };
     const QSizeF layout(600, 900);
     painter.prepare(layout);
+    ASSERT_TRUE(settle([&] { return !detail.filling(); }));
     EXPECT_EQ(base.scale(), 2);
     EXPECT_EQ(detail.scale(), 5);
     ASSERT_TRUE(detail.crop());
@@ -284,6 +285,7 @@ TEST(MushafPageSnapshotPainter, BeyondZoomTwoDrawsAZoomOneBaseAndADetailThatSmal
     EXPECT_EQ(out.pixel(250, 160), 0xFFFBF6E9u);  // paper between two bands
     visible.translate(200, 0);                    // out of it: a new detail
     painter.prepare(layout);
+    ASSERT_TRUE(settle([&] { return !detail.filling(); }));
     EXPECT_NE(detail.image().cacheKey(), made);
     // Back at zoom 1 the detail goes.
     painter.view = {1, 2};
@@ -293,6 +295,61 @@ TEST(MushafPageSnapshotPainter, BeyondZoomTwoDrawsAZoomOneBaseAndADetailThatSmal
     EXPECT_FALSE(same.shouldRepaint(painter));
     same.view = {1, 3};
     EXPECT_TRUE(same.shouldRepaint(painter));
+}
+
+// A page on screen settled at a new zoom keeps showing the snapshot it has,
+// stretched, while the sharp one for the settle is drawn on a worker: no
+// frame in between draws a snapshot or the outlines on the interface thread.
+// The sharp one comes verified in the turn the worker answers, the same
+// pixels a snapshot drawn here would have.
+TEST(MushafPageSnapshotPainter, ANewSettleShowsTheHeldSnapshotStretchedWhileAWorkerDrawsTheSharpOne) {
+    struct Case {
+        const char* name;
+        double zoom;
+        bool detail;  // the sharp part is the visible part's, over the base
+    };
+    const Case cases[] = {{"zoom 2: the whole page", 2, false}, {"zoom 3: the visible part", 3, true}};
+    const MushafPictureHandle picture = pageOf(0xFFFBF6E9);
+    const QSizeF layout(300, 420);
+    const QRectF visible(60, 90, 120, 150);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MushafPageRasterSlot base, detail;
+        MushafPageSnapshotPainter painter;
+        painter.picture = picture;
+        painter.pictureSize = picture->size;
+        painter.base = &base;
+        painter.detail = &detail;
+        painter.view = {1, 1};
+        painter.visibleRect = [&] { return std::optional<QRectF>(visible); };
+        painter.prepare(layout);
+        probeAnswered(base);
+        const qint64 atFit = painter.prepare(layout).base.cacheKey();
+        ASSERT_NE(atFit, 0);
+
+        painter.view = {c.zoom, 2};
+        MushafPageRasterSlot& sharp = c.detail ? detail : base;
+        {
+            HeldPool pool;
+            const auto meanwhile = painter.prepare(layout);
+            // A frame with a base draws no outlines.
+            EXPECT_EQ(meanwhile.base.cacheKey(), atFit) << "the snapshot at fit shows, stretched";
+            EXPECT_TRUE(meanwhile.detail.isNull());
+            EXPECT_TRUE(sharp.filling()) << "the sharp snapshot is the worker's";
+        }
+        ASSERT_TRUE(settle([&] { return !sharp.filling(); }));
+        EXPECT_TRUE(sharp.verified()) << "verified as it comes, shown in the next frame";
+        EXPECT_EQ(sharp.scale(), c.zoom);
+        const auto ready = painter.prepare(layout);
+        const QImage shown = c.detail ? ready.detail : ready.base;
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_EQ(c.detail ? ready.base.cacheKey() : atFit, atFit) << "the base at fit stays under the detail";
+
+        MushafPageRasterSlot here;
+        here.imageFor(picture, picture->size, layout, c.zoom, sharp.crop());
+        probeAnswered(here);
+        EXPECT_EQ(here.imageFor(picture, picture->size, layout, c.zoom, sharp.crop()), shown);
+    }
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ void MushafVectorPage::display(const QString& asset, const MushafPalette& palett
 void MushafVectorPage::setSettledView(const MushafSettledView& view) {
     if (view == m_view) return;
     m_view = view;
+    // The sharp snapshot for the new settle is asked for now, not at the
+    // next paint: its worker starts a frame earlier.
+    const QSizeF layout = layoutSize();
+    if (m_ref && m_ref->picture() && isVisible() && layout.width() > 0 && layout.height() > 0)
+        painter().prepare(layout);
     update();
 }
 
