@@ -360,3 +360,34 @@ TEST(ReaderFurnitureApp, WhatReachesPastThePageKeepsThePapersColourInEveryPalett
         }
     }
 }
+
+// The pages bound beside the view are not painted until a turn brings them
+// in; their heads and number are lifted while the reader is idle, so that
+// the turn's frame only puts them on.
+TEST(ReaderFurnitureApp, ThePagesBesideTheViewAreLiftedBeforeATurnBringsThemIn) {
+    AssembledApp app(AssembledApp::Options{.windowSize = kSmall});
+    ASSERT_TRUE(app.untilHome());
+    MushafReaderScreen* reader = openMushafReader(app);
+    ASSERT_TRUE(reader);
+    reader->chrome().hideBars();
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return !reader->chrome().fadeRunning(); }, 2000));
+    awaitTask(reader->jumpToPage(200));
+    ASSERT_TRUE(AssembledApp::waitFor([&] { return mushafPageDrawn(reader->view()->pageShowing(200)); }, 20000));
+    const QRect window = app.window().rect();
+    auto beside = [&] {
+        std::vector<MushafPage*> out;
+        for (MushafPage* p : reader->view()->pages()) {
+            const QRect placed(p->mapTo(&app.window(), QPoint(0, 0)), p->size());
+            if (p->isVisible() && !placed.intersects(window)) out.push_back(p);
+        }
+        return out;
+    };
+    ASSERT_FALSE(beside().empty());
+    EXPECT_TRUE(AssembledApp::waitFor(
+        [&] {
+            const std::vector<MushafPage*> pages = beside();
+            return std::all_of(pages.begin(), pages.end(), [](MushafPage* p) { return p->liftedFurniture() == 3; });
+        },
+        5000))
+        << "a page beside the view waits for its turn's frame to lift its heads and number";
+}

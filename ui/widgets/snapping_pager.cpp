@@ -2,11 +2,13 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 SnappingPager::SnappingPager(int count, double viewportFraction, Leaves leaves, int initialIndex, QWidget* parent)
     : QWidget(parent), m_count(std::max(1, count)), m_fraction(std::clamp(viewportFraction, 0.05, 1.0)),
@@ -47,7 +49,18 @@ void SnappingPager::jumpTo(int index) {
         m_pressAt.reset();
         endScroll();
     }
+    // The leaf that comes into view is bound now; the one that comes beside
+    // it (binding it starts its page) waits for the next turn of the loop,
+    // after the frame that shows the jump, which it is no part of.
+    m_centreOnly = true;
     setPosition(std::clamp(index, 0, m_count - 1));
+    m_centreOnly = false;
+    if (std::exchange(m_neighboursQueued, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        m_neighboursQueued = false;
+        bindAround();
+        relayout();
+    });
 }
 
 QCoro::Task<void> SnappingPager::animateTo(int index, int durationMs, QEasingCurve curve) {
@@ -88,7 +101,7 @@ void SnappingPager::setPosition(double position) {
     position = std::clamp(position, 0.0, double(m_count - 1));
     const bool moved = position != m_position;
     m_position = position;
-    bindAround();
+    bindAround(m_centreOnly);
     relayout();
     if (moved) emit positionChanged(m_position);
     const int nearest = int(std::lround(m_position));
@@ -98,7 +111,7 @@ void SnappingPager::setPosition(double position) {
     }
 }
 
-void SnappingPager::bindAround() {
+void SnappingPager::bindAround(bool centreOnly) {
     const int centre = int(std::lround(m_position));
     std::vector<int> wanted;
     for (int i : {centre, centre + 1, centre - 1})
@@ -111,7 +124,8 @@ void SnappingPager::bindAround() {
             if (!kept[s] && m_slots[s].index == i) kept[s] = found = true;
         if (!found) missing.push_back(i);
     }
-    for (int i : missing)
+    for (int i : missing) {
+        if (centreOnly && i != centre) continue;
         for (size_t s = 0; s < m_slots.size(); ++s) {
             if (kept[s]) continue;
             kept[s] = true;
@@ -119,6 +133,7 @@ void SnappingPager::bindAround() {
             m_leaves.bind(m_slots[s].widget, i);
             break;
         }
+    }
 }
 
 void SnappingPager::relayout() {

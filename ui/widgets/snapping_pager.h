@@ -80,7 +80,10 @@ protected:
 
 private:
     void setPosition(double position);
-    void bindAround();
+    // Binds the leaves to the leaf at `position` and the ones beside it; with
+    // `centreOnly`, binds the leaf in view alone and keeps the others as
+    // they are, for a jump that shows its leaf before it binds its neighbours.
+    void bindAround(bool centreOnly = false);
     void stopAnimation();
     void startScroll();
     void endScroll();
@@ -106,6 +109,8 @@ private:
     std::optional<QPointF> m_pressAt;
     double m_pressPosition = 0;
     bool m_dragging = false;
+    bool m_centreOnly = false;
+    bool m_neighboursQueued = false;
     QPointF m_lastMove;
     QElapsedTimer m_moveClock;
     double m_velocity = 0;

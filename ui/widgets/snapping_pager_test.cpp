@@ -51,12 +51,16 @@ TEST(SnappingPagerTest, LeavesAreAFractionOfTheWidthAndTheNextEntersFromTheReadi
     p->setLayoutDirection(Qt::LeftToRight);
     EXPECT_EQ(p->leafAt(11)->geometry().x(), 130 + 740);
 
-    // A far jump rebinds the three widgets, none made anew.
+    // A far jump rebinds the three widgets, none made anew: the leaf in view
+    // at once, the two beside it on the next turn of the loop, after the
+    // frame that shows the jump.
     QSignalSpy changed(p.get(), &SnappingPager::pageChanged);
     p->jumpTo(300);
     EXPECT_EQ(f.creates, 3);
     EXPECT_EQ(static_cast<QLabel*>(p->leafAt(300))->text(), QStringLiteral("300"));
-    EXPECT_TRUE(p->leafAt(299) && p->leafAt(301));
+    EXPECT_FALSE(p->leafAt(299) || p->leafAt(301)) << "the neighbours bound inside the jump";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p->leafAt(299) && p->leafAt(301); }, 1000));
+    EXPECT_EQ(p->leafAt(301)->geometry().x(), 130 + 740) << "placed once bound";
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toInt(), 300);
     p->jumpTo(5000);

@@ -229,6 +229,13 @@ private:
     void highlightChanged();
     void recitedChanged();
     void paintOverlay(QPainter& painter, const QSizeF& size);
+    void paintFurniture(QPainter& painter, const QSizeF& size);
+    // The lifted heads and number of a page are drawn once the loop is
+    // idle, not in the frame that first shows it: a page bound beside the
+    // view is not painted until a turn brings it in, and that frame should
+    // only put the strips on.
+    void warmFurnitureWhenIdle();
+    void warmFurniture(int generation, int triesLeft);
 
     Inputs m_inputs;
     MushafPagePictures& m_pictures;
@@ -248,6 +255,7 @@ private:
     std::shared_ptr<const PrintFullPageGeometry> m_geometry;
     QRectF m_imageRect;
     MushafFurnitureLift m_furnitureLift;
+    int m_furnitureWarm = 0;
     QSizeF m_bodySize;
     QMarginsF m_bodyInsets;
     MushafLandscapeScroller m_landscape{*this};

@@ -6,6 +6,7 @@
 #include "features/quran/view/page/mushaf_page_layers.h"
 #include "features/quran_base/view/pictures/mushaf_vector_page.h"
 #include "features/quran/view/page/mushaf_tray_walk.h"
+#include "platform/frame_scheduler/frame_scheduler.h"
 #include "features/quran_base/view/frame/mushaf_crease.h"
 #include "features/quran_base/view/frame/mushaf_spread_crease.h"
 #include "features/quran_base/view/frame/print_frame_painter.h"
@@ -13,7 +14,9 @@
 #include "features/quran_base/view/palettes/mushaf_chrome.h"
 #include "features/quran_base/view/regions/mushaf_ayah_hit_testing.h"
 
+#include <QImage>
 #include <QPainter>
+#include <QTimer>
 
 // ----- the hover glow, the highlights and the overlay
 
@@ -58,8 +61,77 @@ void MushafPage::recitedChanged() {
     m_recited->update(m_inputs.data ? m_inputs.data->recited.value() : std::nullopt, m_ayahs, m_inputs.page);
 }
 
+namespace {
+
+// A neighbour's picture comes from the worker a little after it is bound;
+// the warm-up looks again for about two seconds.
+constexpr int kFurnitureWarmTries = 20;
+constexpr int kFurnitureWarmRetryMs = 100;
+
+}  // namespace
+
+void MushafPage::warmFurnitureWhenIdle() {
+    const int generation = ++m_furnitureWarm;
+    FrameScheduler::instance().scheduleIdle([this, generation] { warmFurniture(generation, kFurnitureWarmTries); },
+                                            this);
+}
+
+void MushafPage::warmFurniture(int generation, int triesLeft) {
+    if (generation != m_furnitureWarm || !m_overlay || !isVisible() || m_overlay->size().isEmpty()) return;
+    const MushafPageRef* ref = m_vector ? m_vector->reference() : nullptr;
+    if (!ref || !ref->picture()) {
+        // Its picture is still being made on the worker.
+        if (triesLeft > 0)
+            QTimer::singleShot(kFurnitureWarmRetryMs, this,
+                               [this, generation, triesLeft] { warmFurniture(generation, triesLeft - 1); });
+        return;
+    }
+    // The lift keeps its strips for the transform, size and picture it was
+    // given, which the overlay's own paint then meets: the scratch image
+    // takes nothing but the paint's clipped blits.
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    scratch.setDevicePixelRatio(devicePixelRatioF());
+    QPainter p(&scratch);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(viewZoom());
+    paintFurniture(p, QSizeF(m_overlay->size()));
+}
+
 void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
     p.setTransform(viewZoom());
+    paintFurniture(p, size);
+    const double t = reveal();
+    if (pageFoldShown()) {
+        if (creaseShown()) {
+            const MushafSpreadCrease crease{
+                m_inputs.page, m_inputs.page % 2 == 1, m_imageRect, m_palette, m_geometry.get(), m_inputs.fullPage, 0};
+            crease.painter(devicePixelRatioF()).paint(p, size);
+        }
+        // The binding edge line gives way to the frame as it comes in.
+        const double fade = m_geometry ? 1 - printFrameOpacity(t) : 1;
+        if (fade > 0) {
+            p.save();
+            p.setOpacity(fade);
+            const MushafEdgeLinePainter edge{m_imageRect, m_inputs.page % 2 == 1,
+                                             mushafEdgeLineColour(MushafChrome::from(*m_palette).accent, m_inputs.dark),
+                                             1 / devicePixelRatioF()};
+            edge.paint(p, size);
+            p.restore();
+        }
+    }
+    const PrintFraming framing = PrintFraming::at(m_geometry.get(), t, false);
+    p.save();
+    framing.apply(p);
+    const QColor accent = MushafChrome::from(*m_palette).accent;
+    m_hover.paint(p, size, m_inputs.page, m_imageRect, accent);
+    m_recited->paint(p, m_imageRect, m_inputs.page);
+    m_highlight.paint(p, size, m_ayahs, m_imageRect, m_inputs.page);
+    if (const QList<MushafAyahRegionRef> range = rangeRegionsOnPage(); !range.isEmpty())
+        AyahRangeHighlightPainter(m_imageRect, m_inputs.page, range).paint(p, size);
+    p.restore();
+}
+
+void MushafPage::paintFurniture(QPainter& p, const QSizeF& size) {
     const double t = reveal();
     // The page's heads and number, larger where the page is shown too small
     // to read them, under everything else the overlay draws.
@@ -113,32 +185,4 @@ void MushafPage::paintOverlay(QPainter& p, const QSizeF& size) {
                               m_palette->background, clear, keepOut);
         p.restore();
     }
-    if (pageFoldShown()) {
-        if (creaseShown()) {
-            const MushafSpreadCrease crease{
-                m_inputs.page, m_inputs.page % 2 == 1, m_imageRect, m_palette, m_geometry.get(), m_inputs.fullPage, 0};
-            crease.painter(devicePixelRatioF()).paint(p, size);
-        }
-        // The binding edge line gives way to the frame as it comes in.
-        const double fade = m_geometry ? 1 - printFrameOpacity(t) : 1;
-        if (fade > 0) {
-            p.save();
-            p.setOpacity(fade);
-            const MushafEdgeLinePainter edge{m_imageRect, m_inputs.page % 2 == 1,
-                                             mushafEdgeLineColour(MushafChrome::from(*m_palette).accent, m_inputs.dark),
-                                             1 / devicePixelRatioF()};
-            edge.paint(p, size);
-            p.restore();
-        }
-    }
-    const PrintFraming framing = PrintFraming::at(m_geometry.get(), t, false);
-    p.save();
-    framing.apply(p);
-    const QColor accent = MushafChrome::from(*m_palette).accent;
-    m_hover.paint(p, size, m_inputs.page, m_imageRect, accent);
-    m_recited->paint(p, m_imageRect, m_inputs.page);
-    m_highlight.paint(p, size, m_ayahs, m_imageRect, m_inputs.page);
-    if (const QList<MushafAyahRegionRef> range = rangeRegionsOnPage(); !range.isEmpty())
-        AyahRangeHighlightPainter(m_imageRect, m_inputs.page, range).paint(p, size);
-    p.restore();
 }

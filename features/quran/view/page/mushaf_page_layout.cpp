@@ -104,6 +104,7 @@ void MushafPage::relayout() {
     // The scrolled landscape page keeps its paper to itself.
     if (m_inputs.onPaperRect && !s.landscapeScroll) m_inputs.onPaperRect(paperRect());
     refreshLayers();
+    warmFurnitureWhenIdle();
 }
 
 QTransform MushafPage::viewZoom() const {
